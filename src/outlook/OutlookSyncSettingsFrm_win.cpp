@@ -75,12 +75,6 @@ FormDesign OutlookSyncFormDesign() {
   return design;
 }
 
-std::wstring WindowText(HWND window) {
-  std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
-  text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
-  return text;
-}
-
 const wchar_t* FolderEditName(TOutlookFolderBox box) {
   switch (box) {
     case TOutlookFolderBox::Contacts: return L"ContactsPathEdit";
