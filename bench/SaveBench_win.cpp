@@ -25,21 +25,23 @@
 #include "StandInDriver_win.h"
 #include "app/ModuleTable_win.h"
 #include "app/StartUp.h"
-#include "dragdrop/VemFxShellDragDrop.h"
-#include "foundation/ExceptionDisplay.h"
-#include "foundation/Format.h"
-#include "foundation/TextEncoding.h"
-#include "foundation/VemLXRegistry.h"
+#include "dragdrop/ShellDropTarget.h"
+#include "core/ExceptionDisplay.h"
+#include "core/Format.h"
+#include "core/TextEncoding.h"
+#include "system/RegistryValues.h"
+#include "outlook/AttachmentNames.h"
+#include "outlook/AttachmentSaver.h"
 #include "outlook/OutlookDragDropHandler.h"
-#include "outlook/OutlookSyncSettingsFrm.h"
-#include "outlook/OutlookSyncSettingsFrm_win.h"
+#include "outlook/SyncLaunchWindow.h"
+#include "outlook/OutlookSyncWindow_win.h"
 #include "platform/FileSystem.h"
 #include "platform/Ports.h"
 #include "platform/Shell.h"
 #include "platform/WinApi_win.h"
 #include "platform/Win32Platform.h"
-#include "progress/VemLXCancelableFrm.h"
-#include "progress/VemLXCancelableFrm_win.h"
+#include "progress/ProgressWindow.h"
+#include "progress/ProgressWindowView_win.h"
 
 namespace ostrevin::bench {
 namespace {
@@ -51,8 +53,6 @@ constexpr std::uint64_t kAttachmentSize = 512 * 1024;
 constexpr int kFewAlike = 200;
 constexpr int kManyAlike = 2000;
 constexpr int kProbeItems = 20000;
-// The handler's progress text, which the timed calls show as it does.
-constexpr const wchar_t* kProgressFormat = L"Processing %d of %d messages from Outlook";
 
 [[noreturn]] void Fail(const std::string& what) { throw std::runtime_error(what); }
 
@@ -211,6 +211,92 @@ void Row(const char* what, double value, const char* unit, const std::string& no
 }
 void TimeRow(const char* what, const std::vector<double>& samples) { Row(what, Median(samples), "ms", Runs(samples)); }
 
+// ---- the save, call by call ---------------------------------------------------------
+
+// The time spent in each member of the Outlook port while SaveAttachments
+// runs, the releases of the objects it asks for among them.
+struct CallCosts {
+  double Total = 0, SelectionCount = 0, SelectionItem = 0, AsMailItem = 0, Attachments = 0, AttachmentsCount = 0,
+         AttachmentsItem = 0, FileName = 0, SaveAsFile = 0, Release = 0;
+  double Outlook() const {
+    return SelectionCount + SelectionItem + AsMailItem + Attachments + AttachmentsCount + AttachmentsItem + FileName +
+           SaveAsFile + Release;
+  }
+};
+
+// Times one call into `cost`.
+template <class Call>
+auto Timed(double& cost, Call&& call) {
+  Stopwatch watch;
+  struct Add {
+    double& Cost;
+    Stopwatch& Watch;
+    ~Add() { Cost += Watch.Ms(); }
+  } add{cost, watch};
+  return call();
+}
+
+// Wraps an object of the port so that its calls and its release are timed.
+template <class Port>
+class TimedObject : public Port {
+ public:
+  TimedObject(std::unique_ptr<Port> inner, CallCosts& costs) : FInner(std::move(inner)), FCosts(costs) {}
+  ~TimedObject() override { Timed(FCosts.Release, [&] { FInner.reset(); }); }
+
+ protected:
+  std::unique_ptr<Port> FInner;
+  CallCosts& FCosts;
+};
+
+class TimedAttachment final : public TimedObject<OutlookAttachment> {
+ public:
+  using TimedObject::TimedObject;
+  std::wstring FileName() override { return Timed(FCosts.FileName, [&] { return FInner->FileName(); }); }
+  void SaveAsFile(std::wstring_view path) override { Timed(FCosts.SaveAsFile, [&] { FInner->SaveAsFile(path); }); }
+};
+
+class TimedAttachments final : public TimedObject<OutlookAttachments> {
+ public:
+  using TimedObject::TimedObject;
+  std::int32_t Count() override { return Timed(FCosts.AttachmentsCount, [&] { return FInner->Count(); }); }
+  std::unique_ptr<OutlookAttachment> Item(std::int32_t index) override {
+    auto item = Timed(FCosts.AttachmentsItem, [&] { return FInner->Item(index); });
+    return std::make_unique<TimedAttachment>(std::move(item), FCosts);
+  }
+};
+
+class TimedMailItem final : public TimedObject<OutlookMailItem> {
+ public:
+  using TimedObject::TimedObject;
+  std::unique_ptr<OutlookAttachments> Attachments() override {
+    auto attachments = Timed(FCosts.Attachments, [&] { return FInner->Attachments(); });
+    return std::make_unique<TimedAttachments>(std::move(attachments), FCosts);
+  }
+};
+
+class TimedItem final : public TimedObject<OutlookItem> {
+ public:
+  using TimedObject::TimedObject;
+  std::unique_ptr<OutlookMailItem> AsMailItem() override {
+    auto mail = Timed(FCosts.AsMailItem, [&] { return FInner->AsMailItem(); });
+    return mail ? std::make_unique<TimedMailItem>(std::move(mail), FCosts) : nullptr;
+  }
+};
+
+class TimedSelection final : public OutlookSelection {
+ public:
+  TimedSelection(OutlookSelection& inner, CallCosts& costs) : FInner(inner), FCosts(costs) {}
+  std::int32_t Count() override { return Timed(FCosts.SelectionCount, [&] { return FInner.Count(); }); }
+  std::unique_ptr<OutlookItem> Item(std::int32_t index) override {
+    auto item = Timed(FCosts.SelectionItem, [&] { return FInner.Item(index); });
+    return std::make_unique<TimedItem>(std::move(item), FCosts);
+  }
+
+ private:
+  OutlookSelection& FInner;
+  CallCosts& FCosts;
+};
+
 // ---- the bench ----------------------------------------------------------------------
 
 class Bench {
@@ -258,17 +344,10 @@ class Bench {
            " of the right size), expected " + std::to_string(files));
   }
 
-  // The time of each kind of call SaveAttachments makes, made as it makes
-  // them (Attachments and Item twice per attachment, the progress window
-  // updated with the selection's Count per mail), with the releases of the
-  // temporaries those calls leave.
-  struct CallCosts {
-    double Progress = 0, Mail = 0, Attachments = 0, Item = 0, FileName = 0, Reserve = 0, SaveAsFile = 0, Release = 0;
-  };
+  // The time of the product's SaveAttachments, split by the Outlook calls
+  // it makes (TimedSelection below); "Other" is the rest: the progress
+  // window, the safe names and the reservations.
   CallCosts TimeSaveCalls(const std::wstring& folder);
-  // The time of the same save with the fewest calls the port allows:
-  // Attachments once per mail, Item once per attachment, no progress window.
-  double TimeFewestCalls(const std::wstring& folder);
 
   const StandInDriver& FStandIn;
   FolderAnswer& FBrowser;
@@ -294,7 +373,7 @@ void Bench::SaveAgainstCopy() {
   }
   StartStandIn(L"save", mailbox);
 
-  std::vector<double> saves, copies, writes, fewest, names, invokes;
+  std::vector<double> saves, copies, writes, names, invokes;
   std::vector<CallCosts> costs;
   const std::wstring out = FRoot + L"\\out";
   for (int run = 0; run < FRepeats; ++run) {
@@ -318,8 +397,6 @@ void Bench::SaveAgainstCopy() {
     }
     FreshFolder(out);
     costs.push_back(TimeSaveCalls(out));
-    FreshFolder(out);
-    fewest.push_back(TimeFewestCalls(out));
     const StandInDriver::CallTimes calls = FStandIn.TimeCalls(200);
     names.push_back(calls.GetIDsOfNames);
     invokes.push_back(calls.Invoke);
@@ -341,105 +418,40 @@ void Bench::SaveAgainstCopy() {
   Row("cost per attachment beyond the copy", (Median(saves) - Median(copies)) / kAttachments, "ms");
 
   Title("   Where the save's time goes, per attachment (medians, ms)");
-  auto perAttachment = [&](const char* what, double CallCosts::*part) {
+  auto perAttachment = [&](const char* what, auto part) {
     std::vector<double> values;
-    for (const CallCosts& cost : costs) values.push_back(cost.*part / kAttachments);
+    for (const CallCosts& cost : costs) values.push_back(part(cost) / kAttachments);
     Row(what, Median(values), "ms");
     return Median(values);
   };
-  double calls = 0;
-  calls += perAttachment("progress window, Selection.Count: per mail / 3", &CallCosts::Progress);
-  calls += perAttachment("Item(i), AsMailItem, Attachments().Count: / 3", &CallCosts::Mail);
-  calls += perAttachment("Attachments() x 2", &CallCosts::Attachments);
-  calls += perAttachment("Attachments.Item(j) x 2", &CallCosts::Item);
-  calls += perAttachment("Attachment.FileName", &CallCosts::FileName);
-  calls += perAttachment("MakePathUnique (reserves the name)", &CallCosts::Reserve);
-  const double saveAsFile = perAttachment("Attachment.SaveAsFile (stand-in writes)", &CallCosts::SaveAsFile);
-  calls += saveAsFile;
-  calls += perAttachment("releases of the calls' temporaries", &CallCosts::Release);
-  Row("sum of the calls", calls, "ms");
+  perAttachment("SaveAttachments, timed call by call", [](const CallCosts& c) { return c.Total; });
+  perAttachment("Selection.Count (once, and per mail for the progress)", [](const CallCosts& c) { return c.SelectionCount; });
+  perAttachment("Selection.Item and AsMailItem", [](const CallCosts& c) { return c.SelectionItem + c.AsMailItem; });
+  perAttachment("MailItem.Attachments", [](const CallCosts& c) { return c.Attachments; });
+  perAttachment("Attachments.Count", [](const CallCosts& c) { return c.AttachmentsCount; });
+  perAttachment("Attachments.Item", [](const CallCosts& c) { return c.AttachmentsItem; });
+  perAttachment("Attachment.FileName", [](const CallCosts& c) { return c.FileName; });
+  const double saveAsFile = perAttachment("Attachment.SaveAsFile (stand-in writes)", [](const CallCosts& c) { return c.SaveAsFile; });
+  perAttachment("releases of the objects asked for", [](const CallCosts& c) { return c.Release; });
+  perAttachment("the rest: progress window, names, reservations", [](const CallCosts& c) { return c.Total - c.Outlook(); });
   Row("Drop, per attachment", Median(saves) / kAttachments, "ms");
   Row("the stand-in's write, done in this process", Median(writes) / kAttachments, "ms", Runs(writes) + " (300 files)");
   Row("CopyFileW, per file", Median(copies) / kAttachments, "ms");
   Row("SaveAsFile beyond its write (cross-process)", saveAsFile - Median(writes) / kAttachments, "ms");
   Row("one GetIDsOfNames into the stand-in", Median(names), "ms");
   Row("one Invoke into the stand-in (a property)", Median(invokes), "ms");
-  TimeRow("the save with the fewest calls the port allows", fewest);
-  Row("its ratio to the copy", Median(fewest) / Median(copies), "");
 }
 
-Bench::CallCosts Bench::TimeSaveCalls(const std::wstring& folder) {
+CallCosts Bench::TimeSaveCalls(const std::wstring& folder) {
   Enter();
   CallCosts cost;
   std::unique_ptr<OutlookSelection> selection = FHandler.NameSpace()->Application()->ActiveExplorer()->Selection();
-  TUniquePaths paths;
-  Stopwatch watch;
-  std::optional<TCancelableMessageScope> progress(std::in_place, Format(kProgressFormat, {0, selection->Count()}));
-  cost.Progress += watch.Lap();
-  const std::int32_t mails = selection->Count();
-  for (std::int32_t i = 1; i <= mails; ++i) {
-    watch.Restart();
-    UpdateCancelableMessage(Format(kProgressFormat, {i, selection->Count()}));
-    cost.Progress += watch.Lap();
-    std::unique_ptr<OutlookMailItem> mail = selection->Item(i)->AsMailItem();
-    const std::int32_t count = mail->Attachments()->Count();
-    cost.Mail += watch.Lap();
-    for (std::int32_t j = 1; j <= count; ++j) {
-      // The handler's temporaries go before it asks for the attachment
-      // again, so COM makes new proxies for the second round.
-      std::unique_ptr<OutlookAttachments> attachments = mail->Attachments();
-      cost.Attachments += watch.Lap();
-      std::unique_ptr<OutlookAttachment> attachment = attachments->Item(j);
-      cost.Item += watch.Lap();
-      std::wstring path = folder + L"\\" + SafeAttachmentFileName(attachment->FileName());
-      cost.FileName += watch.Lap();
-      attachment.reset();
-      attachments.reset();
-      cost.Release += watch.Lap();
-      paths.MakePathUnique(path);
-      cost.Reserve += watch.Lap();
-      attachments = mail->Attachments();
-      cost.Attachments += watch.Lap();
-      attachment = attachments->Item(j);
-      cost.Item += watch.Lap();
-      attachment->SaveAsFile(path);
-      cost.SaveAsFile += watch.Lap();
-      attachment.reset();
-      attachments.reset();
-      cost.Release += watch.Lap();
-    }
-  }
-  watch.Restart();
-  progress.reset();
-  cost.Progress += watch.Lap();
+  TimedSelection timed(*selection, cost);
+  Timed(cost.Total, [&] { SaveAttachments(timed, folder); });
   selection.reset();
   FHandler.DragLeave();
-  Expect(folder, kAttachments, kAttachmentSize, "the timed calls");
+  Expect(folder, kAttachments, kAttachmentSize, "the timed save");
   return cost;
-}
-
-double Bench::TimeFewestCalls(const std::wstring& folder) {
-  Enter();
-  std::unique_ptr<OutlookSelection> selection = FHandler.NameSpace()->Application()->ActiveExplorer()->Selection();
-  TUniquePaths paths;
-  Stopwatch watch;
-  const std::int32_t mails = selection->Count();
-  for (std::int32_t i = 1; i <= mails; ++i) {
-    std::unique_ptr<OutlookMailItem> mail = selection->Item(i)->AsMailItem();
-    std::unique_ptr<OutlookAttachments> attachments = mail->Attachments();
-    const std::int32_t count = attachments->Count();
-    for (std::int32_t j = 1; j <= count; ++j) {
-      std::unique_ptr<OutlookAttachment> attachment = attachments->Item(j);
-      std::wstring path = folder + L"\\" + SafeAttachmentFileName(attachment->FileName());
-      paths.MakePathUnique(path);
-      attachment->SaveAsFile(path);
-    }
-  }
-  const double ms = watch.Ms();
-  selection.reset();
-  FHandler.DragLeave();
-  Expect(folder, kAttachments, kAttachmentSize, "the save with the fewest calls");
-  return ms;
 }
 
 // 2a. MakePathUnique over the Win32 file system: 200 against 2,000 names
@@ -551,10 +563,10 @@ int Run(int argc, wchar_t** argv) {
 
   // The ports ostrevin.exe installs, but a folder browser that answers at once.
   Win32Platform platform;
-  std::unique_ptr<CancelableWindows> progress = MakeWin32CancelableWindows();
+  std::unique_ptr<ProgressWindowViews> progress = MakeWin32ProgressWindowViews();
   std::unique_ptr<OutlookSyncWindows> outlookSync = MakeWin32OutlookSyncWindows();
   FolderAnswer browser;
-  ScopedPort<CancelableWindows> progressPort(*progress);
+  ScopedPort<ProgressWindowViews> progressPort(*progress);
   ScopedPort<OutlookSyncWindows> outlookSyncPort(*outlookSync);
   ScopedPort<Shell> browserPort(browser);
 

@@ -4,9 +4,11 @@
 #include <stdexcept>
 #include <vector>
 
-#include "foundation/TextEncoding.h"
+#include "core/TextEncoding.h"
+#include "platform/AutomationValues_win.h"
 #include "platform/ComPtr_win.h"
 #include "platform/FileSystem.h"
+#include "platform/OutlookIds_win.h"
 #include "platform/Ports.h"
 #include "platform/WinApi_win.h"
 #include "platform/WinHandles_win.h"
@@ -17,7 +19,6 @@ namespace ostrevin::bench {
 
 namespace {
 
-constexpr CLSID kOutlookClsid = {0x0006F03A, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
 constexpr DWORD kWaitMs = 60000;
 
 using UniqueProcess = UniqueKernelHandle;
@@ -45,7 +46,7 @@ bool WaitPumping(HANDLE object, DWORD timeoutMs) {
 ComPtr<IDispatch> RunningStandIn() {
   ComPtr<IUnknown> running;
   ComPtr<IDispatch> application;
-  if (SUCCEEDED(GetActiveObject(kOutlookClsid, nullptr, running.Put())) && running)
+  if (SUCCEEDED(GetActiveObject(kOutlookApplicationClsid, nullptr, running.Put())) && running)
     running.QueryInterface(IID_IDispatch, application);
   return application;
 }
@@ -101,22 +102,19 @@ void StandInDriver::Register(const std::wstring& fixtureFolder) const {
 void StandInDriver::Select(std::wstring_view list) const {
   ComPtr<IDispatch> application = RunningStandIn();
   if (!application) Fail("no stand-in runs to select in");
-  VARIANT argument;
-  argument.vt = VT_BSTR;
-  argument.bstrVal = SysAllocStringLen(list.data(), static_cast<UINT>(list.size()));
-  const HRESULT hr = CallMember(*application.Get(), L"StandInSetSelection", DISPATCH_METHOD, &argument, nullptr);
-  VariantClear(&argument);
+  UniqueVariant argument = UniqueVariant::Text(list);
+  const HRESULT hr = CallMember(*application.Get(), L"StandInSetSelection", DISPATCH_METHOD, &argument.Get(), nullptr);
   if (FAILED(hr)) Fail("StandInSetSelection failed");
 }
 
 void StandInDriver::Quit() const {
   ComPtr<IDispatch> application = RunningStandIn();
   if (!application) return;
-  VARIANT id;
-  VariantInit(&id);
-  if (FAILED(CallMember(*application.Get(), L"StandInProcessId", DISPATCH_PROPERTYGET, nullptr, &id)) || id.vt != VT_I4)
+  UniqueVariant id;
+  if (FAILED(CallMember(*application.Get(), L"StandInProcessId", DISPATCH_PROPERTYGET, nullptr, id.Put())) ||
+      id.Get().vt != VT_I4)
     Fail("the stand-in does not tell its process");
-  const UniqueProcess process(OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(id.lVal)));
+  const UniqueProcess process(OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(id.Get().lVal)));
   if (!process) Fail("cannot open the stand-in's process");
   // It may end while it answers; the wait below tells.
   CallMember(*application.Get(), L"StandInQuit", DISPATCH_METHOD, nullptr, nullptr);
@@ -137,12 +135,10 @@ StandInDriver::CallTimes StandInDriver::TimeCalls(int calls) const {
   QueryPerformanceCounter(&named);
   for (int i = 0; i < calls; ++i) {
     DISPPARAMS none{nullptr, nullptr, 0, 0};
-    VARIANT result;
-    VariantInit(&result);
-    if (FAILED(application->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_PROPERTYGET, &none, &result, nullptr,
-                                   nullptr)))
+    UniqueVariant result;
+    if (FAILED(application->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_PROPERTYGET, &none, result.Put(),
+                                   nullptr, nullptr)))
       Fail("Application.Name failed");
-    VariantClear(&result);
   }
   QueryPerformanceCounter(&invoked);
   const auto mean = [&](LARGE_INTEGER from, LARGE_INTEGER to) {

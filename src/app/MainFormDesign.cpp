@@ -1,5 +1,5 @@
-// MainFormDesign.cpp - the design of TForm1, the main window.
-#include "app/MainForm_win.h"
+// MainFormDesign.cpp - the design of TForm1, the main window (part of the main window module).
+#include "app/MainFormDesign.h"
 #include "app/Resources.h"
 
 namespace ostrevin {

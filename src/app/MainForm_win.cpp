@@ -1,8 +1,8 @@
-// MainForm_win.cpp - TForm1, the program's only main window.
+// MainForm_win.cpp - TForm1, the program's only main window (part of the main window module).
 #include "app/MainForm_win.h"
 
-#include "dragdrop/VemFxShellDragDrop.h"
-#include "foundation/ExceptionDisplay.h"
+#include "dragdrop/ShellDropTarget.h"
+#include "core/ExceptionDisplay.h"
 
 namespace ostrevin {
 

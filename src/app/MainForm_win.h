@@ -1,4 +1,4 @@
-// MainForm_win.h - TForm1, the program's only main window.
+// MainForm_win.h - TForm1, the program's only main window (part of the main window module).
 //
 // A fixed black window with two lime lines inviting the user to drag mails
 // from Outlook onto it. Its creation registers the window as a drop target;
@@ -7,7 +7,8 @@
 
 #include <memory>
 
-#include "forms/Forms_win.h"
+#include "app/MainFormDesign.h"
+#include "forms/PlainForm_win.h"
 
 namespace ostrevin {
 
@@ -30,8 +31,5 @@ class TForm1 : public TForm {
  private:
   std::unique_ptr<TShellDropTarget> FDropTarget;
 };
-
-// The design of TForm1: its resource, registered once before it is created.
-FormDesign MainFormDesign();
 
 }  // namespace ostrevin

@@ -1,4 +1,4 @@
-// Main_win.cpp - the entry point of ostrevin.exe.
+// Main_win.cpp - the entry point of ostrevin.exe (part of the program's entry point).
 //
 // Installs the Win32 adapters of the ports, starts the modules in their
 // order, creates the main window and runs the message loop until it is
@@ -7,7 +7,7 @@
 #include "app/MainForm_win.h"
 #include "app/ModuleTable_win.h"
 #include "app/WindowPorts_win.h"
-#include "foundation/ExceptionDisplay.h"
+#include "core/ExceptionDisplay.h"
 #include "platform/WinApi_win.h"
 #include "platform/Win32Platform.h"
 

@@ -1,34 +1,41 @@
-// ModuleTable_win.cpp - the program's modules in the order they start.
+// ModuleTable_win.cpp - the program's modules in the order they start (part of the program's entry point).
 #include "app/ModuleTable_win.h"
 
-#include "dragdrop/VemFxShellDragDrop.h"
-#include "forms/Forms_win.h"
-#include "forms/VemForms_win.h"
-#include "forms/VemLXForms_win.h"
-#include "outlook/OutlookDragDropHandler.h"
-#include "outlook/VemMapiUtils.h"
-#include "outlook/VemOutlookUtils.h"
-#include "foundation/BusyState.h"
-#include "foundation/OfficeInstall.h"
-#include "foundation/VemSysUtils.h"
-#include "foundation/VemLXCRC32.h"
-#include "foundation/VemLXVerUtils.h"
-#include "foundation/WineDetection.h"
-#include "platform/WinApi_win.h"
-#include "translation/VemTrxDfmUtils.h"
-#include "translation/VemTrxTypes.h"
+#include <optional>
 
-#include <ole2.h>
+#include "dragdrop/ShellDropTarget.h"
+#include "forms/PlainForm_win.h"
+#include "forms/SystemColorRelay_win.h"
+#include "forms/ModalForm_win.h"
+#include "outlook/OutlookDragDropHandler.h"
+#include "outlook/MapiHelpers.h"
+#include "outlook/OutlookSession.h"
+#include "system/BusyState.h"
+#include "system/OfficeInstall.h"
+#include "core/Exceptions.h"
+#include "core/Crc32.h"
+#include "system/FileVersion.h"
+#include "system/WineDetection.h"
+#include "platform/ComPtr_win.h"
+#include "translation/FormResourceConverters.h"
+#include "translation/TranslationTypes.h"
 
 namespace ostrevin {
 
 namespace {
 
-// The main thread is a single-threaded apartment with OLE.
+// The main thread is a single-threaded apartment with OLE, from
+// InitializeComObj to FinalizeComObj.
+std::optional<OleInitialization> gMainThreadOle;
+
 void InitializeComObj() {
-  if (FAILED(OleInitialize(nullptr))) throw EVemGeneralError(L"OLE cannot be initialised on the main thread.");
+  gMainThreadOle.emplace();
+  if (FAILED(gMainThreadOle->Result())) {
+    gMainThreadOle.reset();
+    throw EVemGeneralError(L"OLE cannot be initialised on the main thread.");
+  }
 }
-void FinalizeComObj() { OleUninitialize(); }
+void FinalizeComObj() { gMainThreadOle.reset(); }
 
 // System information, the Office table and the host checks.
 void InitializeVemLXUtils() {

@@ -1,4 +1,4 @@
-// ModuleTable_win.h - the program's modules in the order they start.
+// ModuleTable_win.h - the program's modules in the order they start (part of the program's entry point).
 #pragma once
 
 #include <span>

@@ -1,4 +1,4 @@
-// Resources.h - identifiers of the program's string resources.
+// Resources.h - identifiers of the program's string resources (part of the main window module).
 //
 // Included by the resource script and by C++ code alike.
 #pragma once

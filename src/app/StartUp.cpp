@@ -1,7 +1,7 @@
-// StartUp.cpp - runs the modules' start-up in a fixed order and their shutdown in reverse.
+// StartUp.cpp - runs the modules' start-up in a fixed order and their shutdown in reverse (part of the program's entry point).
 #include "app/StartUp.h"
 
-#include "foundation/ExceptionDisplay.h"
+#include "core/ExceptionDisplay.h"
 
 namespace ostrevin {
 

@@ -1,4 +1,4 @@
-// StartUp.h - runs the modules' start-up in a fixed order and their shutdown in reverse.
+// StartUp.h - runs the modules' start-up in a fixed order and their shutdown in reverse (part of the program's entry point).
 //
 // Process-wide module state has explicit Initialize and Finalize functions;
 // the program lists them in one table, in dependency order:

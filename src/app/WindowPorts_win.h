@@ -1,4 +1,4 @@
-// WindowPorts_win.h - installs the Win32 adapters of the ports that show the program's windows.
+// WindowPorts_win.h - installs the Win32 adapters of the ports that show the program's windows (part of the program's entry point).
 //
 // These adapters are built on the window base classes, so they come with the
 // program rather than with Win32Platform:

@@ -1,4 +1,4 @@
-// FormDesign.cpp - the registry of form designs by class name.
+// FormDesign.cpp - the registry of form designs by class name (part of VemForms).
 #include "forms/FormDesign.h"
 
 #include <utility>

@@ -1,4 +1,4 @@
-// FormDesign.h - a form's design as data: its window and its controls.
+// FormDesign.h - a form's design as data: its window and its controls (part of VemForms).
 //
 // A form class's design is what its form resource would hold: caption, client
 // size at 96 dpi, border, position, colours and fonts, the controls with kind,

@@ -1,4 +1,4 @@
-// OutlookResources.h - identifiers of the Outlook sync settings window's string resources.
+// OutlookResources.h - identifiers of the Outlook sync settings window's string resources (part of OutlookSyncSettingsFrm).
 //
 // Included by the program's resource script and by C++ code alike.
 #pragma once

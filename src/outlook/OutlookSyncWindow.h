@@ -1,4 +1,4 @@
-// OutlookSyncWindow.h - the Outlook sync settings window, as its logic sees it.
+// OutlookSyncWindow.h - the Outlook sync settings window, as its logic sees it (part of OutlookSyncSettingsFrm).
 //
 // The window ("Sync with Outlook Settings") shows the session settings: the
 // MAPI profile, the "Use MAPI Enhancements" switch, the paths of Outlook's
@@ -17,7 +17,7 @@
 #include <string>
 #include <string_view>
 
-#include "foundation/VemClasses.h"
+#include "core/StringList.h"
 
 namespace ostrevin {
 

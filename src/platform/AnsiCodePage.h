@@ -1,18 +1,14 @@
-// AnsiCodePage.h - port: the system's ANSI code page.
+// AnsiCodePage.h - port: the system's ANSI code page (part of the platform ports).
 #pragma once
 
-#include <string>
-#include <string_view>
+#include "core/TextEncoding.h"
 
 namespace ostrevin {
 
-class AnsiCodePage {
+class AnsiCodePage : public AnsiCodec {
  public:
   static constexpr const wchar_t* kPortName = L"AnsiCodePage";
   virtual ~AnsiCodePage() = default;
-  // Characters the code page lacks become its default character ("?").
-  virtual std::string FromWide(std::wstring_view text) const = 0;
-  virtual std::wstring ToWide(std::string_view bytes) const = 0;
 };
 
 }  // namespace ostrevin

@@ -1,4 +1,4 @@
-// Clock.h - port: the system's millisecond tick counter.
+// Clock.h - port: the system's millisecond tick counter (part of the platform ports).
 //
 // Elapsed times are differences of two readings in 32-bit unsigned
 // arithmetic, so the counter's wrap after about 49.7 days is no error:

@@ -1,4 +1,4 @@
-// Clock_win.cpp - the Clock port over the system's tick counter.
+// Clock_win.cpp - the Clock port over the system's tick counter (part of the platform ports).
 #include "platform/Win32Adapters.h"
 #include "platform/WinApi_win.h"
 

@@ -1,4 +1,4 @@
-// ComObject_win.h - the reference counting of COM objects the program implements.
+// ComObject_win.h - the reference counting of COM objects the program implements (part of the platform ports).
 //
 // A class derives from ComObject<Interface> and names the interfaces it
 // answers besides IUnknown:

@@ -1,4 +1,4 @@
-// ComPtr_win.h - owners of COM interface references and of COM initialisation.
+// ComPtr_win.h - owners of COM interface references and of COM and OLE initialisation (part of the platform ports).
 //
 // ComPtr holds one counted reference to an interface; copies add one,
 // moves hand it over, and it is released when the owner goes:
@@ -9,7 +9,8 @@
 //   OleCheck(object.QueryInterface(IID_IConnectionPointContainer, container));
 //
 // ComInitialization initialises COM on the calling thread as a
-// single-threaded apartment for its lifetime.
+// single-threaded apartment for its lifetime; OleInitialization does the
+// same with OLE (drag and drop, the clipboard) on top.
 #pragma once
 
 #include <utility>
@@ -17,6 +18,7 @@
 #include "platform/WinApi_win.h"
 
 #include <objbase.h>
+#include <ole2.h>
 
 namespace ostrevin {
 
@@ -96,6 +98,27 @@ class ComInitialization {
   }
   ComInitialization(const ComInitialization&) = delete;
   ComInitialization& operator=(const ComInitialization&) = delete;
+
+  // The result of the initialisation (S_OK, S_FALSE, RPC_E_CHANGED_MODE, ...).
+  HRESULT Result() const noexcept { return FResult; }
+
+ private:
+  HRESULT FResult;
+};
+
+// OLE on the calling thread, for the lifetime of the object; OLE makes the
+// thread a single-threaded apartment. A thread that already has OLE gets
+// one more, balanced initialisation (S_FALSE). A thread that was
+// initialised as a multi-threaded apartment gets RPC_E_CHANGED_MODE: OLE
+// cannot be used there, and this object has nothing to balance.
+class OleInitialization {
+ public:
+  OleInitialization() noexcept : FResult(OleInitialize(nullptr)) {}
+  ~OleInitialization() {
+    if (SUCCEEDED(FResult)) OleUninitialize();
+  }
+  OleInitialization(const OleInitialization&) = delete;
+  OleInitialization& operator=(const OleInitialization&) = delete;
 
   // The result of the initialisation (S_OK, S_FALSE, RPC_E_CHANGED_MODE, ...).
   HRESULT Result() const noexcept { return FResult; }

@@ -1,4 +1,4 @@
-// DragDrop.h - port: OLE drag and drop as the drop target's logic sees it.
+// DragDrop.h - port: OLE drag and drop as the drop target's logic sees it (part of the platform ports).
 //
 // A window becomes a drop target by registering a DropTargetCallbacks object
 // for its handle; the platform then calls the four callbacks on the window's

@@ -1,4 +1,4 @@
-// DragDrop_win.cpp - the OLE adapter of the DragDrop port.
+// DragDrop_win.cpp - the OLE adapter of the DragDrop port (part of the platform ports).
 //
 // A registration owns a COM IDropTarget that forwards OLE's four calls to
 // the registered callbacks object. OLE keeps references of its own to that
@@ -9,9 +9,11 @@
 #include "platform/Win32Adapters.h"
 
 #include <algorithm>
+#include <utility>
 
-#include "foundation/ExceptionDisplay.h"
+#include "core/ExceptionDisplay.h"
 #include "platform/ComObject_win.h"
+#include "platform/ComPtr_win.h"
 #include "platform/OleError.h"
 #include "platform/WinApi_win.h"
 
@@ -26,16 +28,11 @@ constexpr int kFormatNameBuffer = 255;
 
 class OleFormatEnumerator final : public ClipboardFormatEnumerator {
  public:
-  // Takes the reference; a null enumerator offers nothing.
-  explicit OleFormatEnumerator(IEnumFORMATETC* formats) noexcept : FFormats(formats) {}
-  ~OleFormatEnumerator() override {
-    if (FFormats != nullptr) FFormats->Release();
-  }
-  OleFormatEnumerator(const OleFormatEnumerator&) = delete;
-  OleFormatEnumerator& operator=(const OleFormatEnumerator&) = delete;
+  // A null enumerator offers nothing.
+  explicit OleFormatEnumerator(ComPtr<IEnumFORMATETC> formats) noexcept : FFormats(std::move(formats)) {}
 
   bool Next(std::uint16_t& format) override {
-    if (FFormats == nullptr) return false;
+    if (!FFormats) return false;
     FORMATETC description{};
     // An enumerator may leave the count alone for a single element; one that
     // sets it to 0 alongside S_OK has nothing to give.
@@ -47,7 +44,7 @@ class OleFormatEnumerator final : public ClipboardFormatEnumerator {
   }
 
  private:
-  IEnumFORMATETC* FFormats;
+  ComPtr<IEnumFORMATETC> FFormats;
 };
 
 // The dragged IDataObject, borrowed for one call.
@@ -57,9 +54,9 @@ class OleDataObject final : public DataObject {
 
   std::unique_ptr<ClipboardFormatEnumerator> EnumFormats() override {
     if (FData == nullptr) RaiseOleError(E_POINTER);
-    IEnumFORMATETC* formats = nullptr;
-    OleCheck(FData->EnumFormatEtc(DATADIR_GET, &formats));
-    return std::make_unique<OleFormatEnumerator>(formats);
+    ComPtr<IEnumFORMATETC> formats;
+    OleCheck(FData->EnumFormatEtc(DATADIR_GET, formats.Put()));
+    return std::make_unique<OleFormatEnumerator>(std::move(formats));
   }
 
  private:
@@ -126,40 +123,31 @@ class OleDropTarget final : public ComObject<IDropTarget> {
 class OleDropTargetRegistration final : public DropTargetRegistration {
  public:
   // Initialises OLE and registers; on failure everything made so far is
-  // undone by the destructor before the exception leaves.
+  // undone before the exception leaves. A failed OLE initialisation is not
+  // raised here: registering without OLE fails and raises instead.
   OleDropTargetRegistration(HWND window, DropTargetCallbacks& callbacks)
-      : FWindow(window), FTarget(new OleDropTarget(callbacks)) {
-    FOleInitialized = SUCCEEDED(OleInitialize(nullptr));
-    const HRESULT result = RegisterDragDrop(FWindow, FTarget);
+      : FWindow(window), FTarget(ComPtr<OleDropTarget>::Take(new OleDropTarget(callbacks))) {
+    const HRESULT result = RegisterDragDrop(FWindow, FTarget.Get());
     if (FAILED(result)) {
-      Cleanup();
+      FTarget->Detach();
       RaiseOleError(result);
     }
-    FRegistered = true;
   }
-  ~OleDropTargetRegistration() override { Cleanup(); }
+  // Revokes while OLE is still initialised; the members then release the
+  // target and balance the initialisation. Results are not checked: there
+  // is nothing left to do.
+  ~OleDropTargetRegistration() override {
+    RevokeDragDrop(FWindow);
+    FTarget->Detach();
+  }
   OleDropTargetRegistration(const OleDropTargetRegistration&) = delete;
   OleDropTargetRegistration& operator=(const OleDropTargetRegistration&) = delete;
 
  private:
-  // Revokes while OLE is still initialised, then balances the
-  // initialisation. Results are not checked: there is nothing left to do.
-  void Cleanup() noexcept {
-    if (FRegistered) RevokeDragDrop(FWindow);
-    FRegistered = false;
-    if (FTarget != nullptr) {
-      FTarget->Detach();
-      FTarget->Release();
-      FTarget = nullptr;
-    }
-    if (FOleInitialized) OleUninitialize();
-    FOleInitialized = false;
-  }
-
   HWND FWindow;
-  OleDropTarget* FTarget;
-  bool FOleInitialized = false;
-  bool FRegistered = false;
+  // Declared before the target, so that OLE goes after it.
+  OleInitialization FOle;
+  ComPtr<OleDropTarget> FTarget;
 };
 
 class Win32DragDrop final : public DragDrop {

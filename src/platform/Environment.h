@@ -1,4 +1,4 @@
-// Environment.h - port: the process's environment variables.
+// Environment.h - port: the process's environment variables (part of the platform ports).
 #pragma once
 
 #include <optional>

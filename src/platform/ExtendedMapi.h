@@ -1,4 +1,4 @@
-// ExtendedMapi.h - port: Extended MAPI of the installed mail client ("MAPI32.DLL").
+// ExtendedMapi.h - port: Extended MAPI of the installed mail client ("MAPI32.DLL") (part of the platform ports).
 //
 // The few Extended MAPI calls the MAPI helpers make, each shaped after its
 // platform call. The library is loaded once; everything else is reached from

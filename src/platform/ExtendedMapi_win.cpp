@@ -1,4 +1,4 @@
-// ExtendedMapi_win.cpp - the ExtendedMapi port over the mail client's MAPI32.DLL.
+// ExtendedMapi_win.cpp - the ExtendedMapi port over the mail client's MAPI32.DLL (part of the platform ports).
 //
 // MAPI32.DLL is loaded at run time and its functions are found by name, so
 // the program starts on machines without it. The library stays loaded while
@@ -12,9 +12,9 @@
 #include <cstring>
 #include <utility>
 
-#include "foundation/Format.h"
-#include "foundation/TextEncoding.h"
-#include "foundation/VemSysUtils.h"
+#include "core/Format.h"
+#include "core/TextEncoding.h"
+#include "core/Exceptions.h"
 #include "platform/ComPtr_win.h"
 #include "platform/OleError.h"
 #include "platform/WinHandles_win.h"

@@ -1,4 +1,4 @@
-// FileSystem.h - port: files, folders and the shell's special folders.
+// FileSystem.h - port: files, folders and the shell's special folders (part of the platform ports).
 #pragma once
 
 #include <cstdint>

@@ -1,12 +1,12 @@
-// FileSystem_win.cpp - the FileSystem port over Win32 files and the shell.
+// FileSystem_win.cpp - the FileSystem port over Win32 files and the shell (part of the platform ports).
 #include "platform/Win32Adapters.h"
 
 #include <shlobj.h>
 
 #include <algorithm>
 
-#include "foundation/Format.h"
-#include "foundation/VemSysUtils.h"
+#include "core/Format.h"
+#include "core/Exceptions.h"
 #include "platform/Win32Error.h"
 #include "platform/WinHandles_win.h"
 

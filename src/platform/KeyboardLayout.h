@@ -1,4 +1,4 @@
-// KeyboardLayout.h - port: the keyboard layout of the current thread.
+// KeyboardLayout.h - port: the keyboard layout of the current thread (part of the platform ports).
 //
 // Shortcut texts name keys as the user's layout labels them: the character a
 // letter or digit key types, and the layout's own name of any other key.

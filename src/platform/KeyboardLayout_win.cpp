@@ -1,5 +1,5 @@
 // KeyboardLayout_win.cpp - the KeyboardLayout port over MapVirtualKeyW,
-// VkKeyScanW and GetKeyNameTextW.
+// VkKeyScanW and GetKeyNameTextW (part of the platform ports).
 #include "platform/Win32Adapters.h"
 
 #include <cstdint>

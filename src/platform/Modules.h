@@ -1,4 +1,4 @@
-// Modules.h - port: executable modules and their version resources.
+// Modules.h - port: executable modules and their version resources (part of the platform ports).
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-// Modules_win.cpp - the Modules port over the Win32 loader and version API.
+// Modules_win.cpp - the Modules port over the Win32 loader and version API (part of the platform ports).
 #include "platform/Win32Adapters.h"
 
 #include "platform/WinHandles_win.h"

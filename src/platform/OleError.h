@@ -1,4 +1,4 @@
-// OleError.h - failing OLE and COM result codes as the system's exception.
+// OleError.h - failing OLE and COM result codes as the system's exception (part of the platform ports).
 //
 // EOleSysError carries the failing result; the error report prints it as
 // "OLE Exception Code: 0x%0:.8x (%0:d)". The Win32 side raises it at the
@@ -13,8 +13,8 @@
 #include <string>
 #include <string_view>
 
-#include "foundation/Format.h"
-#include "foundation/VemSysUtils.h"
+#include "core/Format.h"
+#include "core/Exceptions.h"
 
 namespace ostrevin {
 

@@ -1,4 +1,4 @@
-// OleError_win.cpp - failing OLE and COM result codes as EOleSysError.
+// OleError_win.cpp - failing OLE and COM result codes as EOleSysError (part of the platform ports).
 #include "platform/OleError.h"
 
 #include "platform/Win32Error.h"

@@ -1,4 +1,4 @@
-// OutlookObjectModel.h - port: the operations Ostrevin performs on Outlook's object model.
+// OutlookObjectModel.h - port: the operations Ostrevin performs on Outlook's object model (part of the platform ports).
 //
 // Outlook is an automation server in a process of its own. The port reaches
 // it through one entry, OutlookServer::Connect, which attaches to a running
@@ -124,7 +124,7 @@ class OutlookNameSpace {
  public:
   virtual ~OutlookNameSpace() = default;
   // Logs on with the profile's name (empty: Outlook's choice); the password
-  // is passed as the omitted parameter, EmptyParam() (foundation/EmptyParam.h).
+  // is passed as the omitted parameter, EmptyParam() (core/EmptyParam.h).
   virtual void Logon(std::wstring_view profile, bool showDialog, bool newSession) = 0;
   // A namespace whose Outlook has gone away raises with
   // OutlookError::RpcServerUnavailable; callers decide whether that matters.

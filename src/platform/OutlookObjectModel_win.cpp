@@ -1,4 +1,4 @@
-// OutlookObjectModel_win.cpp - the late-bound COM adapter of the Outlook object model.
+// OutlookObjectModel_win.cpp - the late-bound COM adapter of the Outlook object model (part of the platform ports).
 //
 // Every object is an automation object (IDispatch) called by member name:
 // GetIDsOfNames, then Invoke. No Outlook header or type library is needed,
@@ -24,11 +24,13 @@
 #include <utility>
 #include <vector>
 
-#include "foundation/EmptyParam.h"
-#include "foundation/ExceptionDisplay.h"
+#include "core/EmptyParam.h"
+#include "core/ExceptionDisplay.h"
+#include "platform/AutomationValues_win.h"
 #include "platform/ComObject_win.h"
 #include "platform/ComPtr_win.h"
 #include "platform/OleError.h"
+#include "platform/OutlookIds_win.h"
 #include "platform/OutlookObjectModel.h"
 #include "platform/Win32Adapters.h"
 #include "platform/Win32Error.h"
@@ -42,88 +44,20 @@ namespace ostrevin {
 
 namespace {
 
-// {0006F03A-0000-0000-C000-000000000046}: the Outlook application class,
-// used when the ProgID is not registered.
-constexpr CLSID kOutlookApplicationClsid = {0x0006F03A, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
-// {00063034-0000-0000-C000-000000000046}: the MailItem dispinterface.
-constexpr IID kMailItemIid = {0x00063034, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
-// {00063006-0000-0000-C000-000000000046}: the MAPIFolder dispinterface.
-constexpr IID kMapiFolderIid = {0x00063006, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
-// {0006304E-0000-0000-C000-000000000046}: the ApplicationEvents dispinterface.
-constexpr IID kApplicationEventsIid = {0x0006304E, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
-constexpr DISPID kQuitDispId = 0xF007;
-
-constexpr const wchar_t* kOutlookProgId = L"Outlook.Application";
-
 // The thread's COM initialisation, shared by every object made from one
 // connection.
 using Apartment = std::shared_ptr<const ComInitialization>;
 
-// Owns a BSTR.
-class Bstr {
- public:
-  Bstr() noexcept = default;
-  explicit Bstr(std::wstring_view text) {
-    FText = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
-    if (FText == nullptr) RaiseOleError(E_OUTOFMEMORY);
-  }
-  Bstr(const Bstr&) = delete;
-  Bstr& operator=(const Bstr&) = delete;
-  ~Bstr() { SysFreeString(FText); }
+// A text argument. Raises EOleSysError (E_OUTOFMEMORY) when the text
+// cannot be allocated, rather than passing an empty one.
+UniqueVariant TextArgument(std::wstring_view text) {
+  UniqueVariant argument = UniqueVariant::Text(text);
+  if (argument.Get().bstrVal == nullptr) RaiseOleError(E_OUTOFMEMORY);
+  return argument;
+}
 
-  BSTR* Put() noexcept {
-    SysFreeString(FText);
-    FText = nullptr;
-    return &FText;
-  }
-  [[nodiscard]] BSTR Detach() noexcept { return std::exchange(FText, nullptr); }
-  std::wstring Text() const { return FText != nullptr ? std::wstring(FText, SysStringLen(FText)) : std::wstring(); }
-
- private:
-  BSTR FText = nullptr;
-};
-
-// Owns a VARIANT: cleared when it goes.
-class Variant {
- public:
-  Variant() noexcept { VariantInit(&FValue); }
-  Variant(const Variant&) = delete;
-  Variant& operator=(const Variant&) = delete;
-  Variant(Variant&& other) noexcept : FValue(other.FValue) { VariantInit(&other.FValue); }
-  ~Variant() { VariantClear(&FValue); }
-
-  static Variant Text(std::wstring_view text) {
-    Variant v;
-    v.FValue.bstrVal = Bstr(text).Detach();
-    v.FValue.vt = VT_BSTR;
-    return v;
-  }
-  static Variant Int32(std::int32_t number) {
-    Variant v;
-    v.FValue.vt = VT_I4;
-    v.FValue.lVal = number;
-    return v;
-  }
-  static Variant Boolean(bool flag) {
-    Variant v;
-    v.FValue.vt = VT_BOOL;
-    v.FValue.boolVal = flag ? VARIANT_TRUE : VARIANT_FALSE;
-    return v;
-  }
-  // The omitted parameter: the process's shared EmptyParam, an error value.
-  static Variant Omitted() {
-    Variant v;
-    v.FValue.vt = VT_ERROR;
-    v.FValue.scode = EmptyParam().Code;
-    return v;
-  }
-
-  VARIANT* Get() noexcept { return &FValue; }
-  const VARIANT& Value() const noexcept { return FValue; }
-
- private:
-  VARIANT FValue;
-};
+// The omitted parameter: the process's shared EmptyParam, an error value.
+UniqueVariant OmittedArgument() { return UniqueVariant::Error(EmptyParam().Code); }
 
 // Owns the strings an EXCEPINFO receives.
 struct ExceptionInfo {
@@ -153,23 +87,23 @@ struct ExceptionInfo {
 }
 
 // The text of a result: empty and null give "", other types are converted.
-std::wstring ToText(Variant& value) {
-  VARIANT& v = *value.Get();
+std::wstring ToText(UniqueVariant& value) {
+  VARIANT& v = value.Get();
   if (v.vt == VT_EMPTY || v.vt == VT_NULL) return {};
   if (v.vt != VT_BSTR) OleCheck(VariantChangeType(&v, &v, 0, VT_BSTR));
   return v.bstrVal != nullptr ? std::wstring(v.bstrVal, SysStringLen(v.bstrVal)) : std::wstring();
 }
 
-std::int32_t ToInt32(Variant& value) {
-  VARIANT& v = *value.Get();
+std::int32_t ToInt32(UniqueVariant& value) {
+  VARIANT& v = value.Get();
   if (v.vt != VT_I4) OleCheck(VariantChangeType(&v, &v, 0, VT_I4));
   return v.lVal;
 }
 
 // The object of a result; empty when the result holds none (empty, null or
 // a null object reference).
-ComPtr<IDispatch> ToObject(Variant& value) {
-  const VARIANT& v = value.Value();
+ComPtr<IDispatch> ToObject(UniqueVariant& value) {
+  const VARIANT& v = value.Get();
   switch (v.vt) {
     case VT_EMPTY:
     case VT_NULL:
@@ -190,7 +124,7 @@ ComPtr<IDispatch> ToObject(Variant& value) {
 }
 
 // A result that must be an object.
-ComPtr<IDispatch> ToRequiredObject(Variant& value) {
+ComPtr<IDispatch> ToRequiredObject(UniqueVariant& value) {
   ComPtr<IDispatch> object = ToObject(value);
   if (!object) RaiseOleError(E_POINTER);
   return object;
@@ -222,12 +156,12 @@ class AutomationObject {
   const Apartment& SharedApartment() const noexcept { return FApartment; }
   IDispatch* Object() const noexcept { return FObject.Get(); }
 
-  Variant GetProperty(const wchar_t* name) { return Invoke(name, DISPATCH_PROPERTYGET, {}); }
+  UniqueVariant GetProperty(const wchar_t* name) { return Invoke(name, DISPATCH_PROPERTYGET, {}); }
   // A method whose result the caller uses.
-  Variant CallFunction(const wchar_t* name, std::initializer_list<Variant*> arguments = {}) {
+  UniqueVariant CallFunction(const wchar_t* name, std::initializer_list<UniqueVariant*> arguments = {}) {
     return Invoke(name, DISPATCH_METHOD | DISPATCH_PROPERTYGET, arguments);
   }
-  void CallProcedure(const wchar_t* name, std::initializer_list<Variant*> arguments = {}) {
+  void CallProcedure(const wchar_t* name, std::initializer_list<UniqueVariant*> arguments = {}) {
     Invoke(name, DISPATCH_METHOD, arguments);
   }
 
@@ -250,30 +184,28 @@ class AutomationObject {
 
   // `arguments` in the order of the member's parameters; Invoke wants them
   // the other way round.
-  Variant Invoke(const wchar_t* name, WORD flags, std::initializer_list<Variant*> arguments) {
+  UniqueVariant Invoke(const wchar_t* name, WORD flags, std::initializer_list<UniqueVariant*> arguments) {
     std::vector<VARIANTARG> reversed;
     reversed.reserve(arguments.size());
-    for (auto it = arguments.end(); it != arguments.begin();) reversed.push_back((*--it)->Value());
+    for (auto it = arguments.end(); it != arguments.begin();) reversed.push_back((*--it)->Get());
     DISPPARAMS parameters{};
     parameters.rgvarg = reversed.empty() ? nullptr : reversed.data();
     parameters.cArgs = static_cast<UINT>(reversed.size());
 
     const auto kept = DispIds().find(name);
     const bool wasKept = kept != DispIds().end();
-    Variant result;
+    UniqueVariant result;
     ExceptionInfo exception;
     HRESULT hr = CallMember(wasKept ? kept->second : LookUp(name), flags, parameters, result, exception);
-    if (hr == DISP_E_MEMBERNOTFOUND && wasKept) {
-      VariantClear(result.Get());
-      hr = CallMember(LookUp(name), flags, parameters, result, exception);
-    }
+    if (hr == DISP_E_MEMBERNOTFOUND && wasKept) hr = CallMember(LookUp(name), flags, parameters, result, exception);
     if (FAILED(hr)) RaiseInvokeError(hr, exception);
     return result;
   }
 
-  HRESULT CallMember(DISPID id, WORD flags, DISPPARAMS& parameters, Variant& result, ExceptionInfo& exception) {
+  // `result` is cleared first, so that a second call finds it empty.
+  HRESULT CallMember(DISPID id, WORD flags, DISPPARAMS& parameters, UniqueVariant& result, ExceptionInfo& exception) {
     UINT argumentError = 0;
-    return FObject->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, flags, &parameters, result.Get(), &exception.Info,
+    return FObject->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, flags, &parameters, result.Put(), &exception.Info,
                            &argumentError);
   }
 
@@ -288,11 +220,11 @@ class ComFolder final : public OutlookFolder, private AutomationObject<ComFolder
   using AutomationObject::AutomationObject;
 
   std::wstring Name() override {
-    Variant name = GetProperty(L"Name");
+    UniqueVariant name = GetProperty(L"Name");
     return ToText(name);
   }
   std::unique_ptr<OutlookFolder> Parent() override {
-    Variant parent = GetProperty(L"Parent");
+    UniqueVariant parent = GetProperty(L"Parent");
     ComPtr<IDispatch> object = ToObject(parent);
     if (!object) return nullptr;
     ComPtr<IDispatch> folder = ostrevin::QueryDispinterface(object, kMapiFolderIid);
@@ -312,11 +244,11 @@ class ComAttachment final : public OutlookAttachment, private AutomationObject<C
   using AutomationObject::AutomationObject;
 
   std::wstring FileName() override {
-    Variant name = GetProperty(L"FileName");
+    UniqueVariant name = GetProperty(L"FileName");
     return ToText(name);
   }
   void SaveAsFile(std::wstring_view path) override {
-    Variant argument = Variant::Text(path);
+    UniqueVariant argument = TextArgument(path);
     CallProcedure(L"SaveAsFile", {&argument});
   }
 };
@@ -326,12 +258,12 @@ class ComAttachments final : public OutlookAttachments, private AutomationObject
   using AutomationObject::AutomationObject;
 
   std::int32_t Count() override {
-    Variant count = GetProperty(L"Count");
+    UniqueVariant count = GetProperty(L"Count");
     return ToInt32(count);
   }
   std::unique_ptr<OutlookAttachment> Item(std::int32_t index) override {
-    Variant argument = Variant::Int32(index);
-    Variant item = CallFunction(L"Item", {&argument});
+    UniqueVariant argument = UniqueVariant::Int32(index);
+    UniqueVariant item = CallFunction(L"Item", {&argument});
     return std::make_unique<ComAttachment>(SharedApartment(), ToRequiredObject(item));
   }
 };
@@ -341,7 +273,7 @@ class ComMailItem final : public OutlookMailItem, private AutomationObject<ComMa
   using AutomationObject::AutomationObject;
 
   std::unique_ptr<OutlookAttachments> Attachments() override {
-    Variant attachments = GetProperty(L"Attachments");
+    UniqueVariant attachments = GetProperty(L"Attachments");
     return std::make_unique<ComAttachments>(SharedApartment(), ToRequiredObject(attachments));
   }
 };
@@ -362,12 +294,12 @@ class ComSelection final : public OutlookSelection, private AutomationObject<Com
   using AutomationObject::AutomationObject;
 
   std::int32_t Count() override {
-    Variant count = GetProperty(L"Count");
+    UniqueVariant count = GetProperty(L"Count");
     return ToInt32(count);
   }
   std::unique_ptr<OutlookItem> Item(std::int32_t index) override {
-    Variant argument = Variant::Int32(index);
-    Variant item = CallFunction(L"Item", {&argument});
+    UniqueVariant argument = UniqueVariant::Int32(index);
+    UniqueVariant item = CallFunction(L"Item", {&argument});
     return std::make_unique<ComItem>(SharedApartment(), ToRequiredObject(item));
   }
 };
@@ -377,7 +309,7 @@ class ComExplorer final : public OutlookExplorer, private AutomationObject<ComEx
   using AutomationObject::AutomationObject;
 
   std::unique_ptr<OutlookSelection> Selection() override {
-    Variant selection = GetProperty(L"Selection");
+    UniqueVariant selection = GetProperty(L"Selection");
     ComPtr<IDispatch> object = ToObject(selection);
     if (!object) return nullptr;
     return std::make_unique<ComSelection>(SharedApartment(), std::move(object));
@@ -391,25 +323,25 @@ class ComNameSpace final : public OutlookNameSpace, private AutomationObject<Com
   using AutomationObject::AutomationObject;
 
   void Logon(std::wstring_view profile, bool showDialog, bool newSession) override {
-    Variant profileArgument = Variant::Text(profile);
-    Variant password = Variant::Omitted();
-    Variant showDialogArgument = Variant::Boolean(showDialog);
-    Variant newSessionArgument = Variant::Boolean(newSession);
+    UniqueVariant profileArgument = TextArgument(profile);
+    UniqueVariant password = OmittedArgument();
+    UniqueVariant showDialogArgument = UniqueVariant::Boolean(showDialog);
+    UniqueVariant newSessionArgument = UniqueVariant::Boolean(newSession);
     CallProcedure(L"Logon", {&profileArgument, &password, &showDialogArgument, &newSessionArgument});
   }
   void Logoff() override { CallProcedure(L"Logoff"); }
   std::wstring CurrentProfileName() override {
-    Variant name = GetProperty(L"CurrentProfileName");
+    UniqueVariant name = GetProperty(L"CurrentProfileName");
     return ToText(name);
   }
   std::shared_ptr<OutlookApplication> Application() override;
   std::unique_ptr<OutlookFolder> GetDefaultFolder(OutlookFolderKind kind) override {
-    Variant argument = Variant::Int32(static_cast<std::int32_t>(kind));
-    Variant folder = CallFunction(L"GetDefaultFolder", {&argument});
+    UniqueVariant argument = UniqueVariant::Int32(static_cast<std::int32_t>(kind));
+    UniqueVariant folder = CallFunction(L"GetDefaultFolder", {&argument});
     return WrapFolder(SharedApartment(), ToRequiredObject(folder));
   }
   std::unique_ptr<OutlookFolder> PickFolder() override {
-    Variant folder = CallFunction(L"PickFolder");
+    UniqueVariant folder = CallFunction(L"PickFolder");
     return WrapFolder(SharedApartment(), ToObject(folder));
   }
 };
@@ -419,16 +351,16 @@ class ComApplication final : public OutlookApplication, private AutomationObject
   using AutomationObject::AutomationObject;
 
   std::wstring Version() override {
-    Variant version = GetProperty(L"Version");
+    UniqueVariant version = GetProperty(L"Version");
     return ToText(version);
   }
   std::shared_ptr<OutlookNameSpace> GetNamespace(std::wstring_view type) override {
-    Variant argument = Variant::Text(type);
-    Variant nameSpace = CallFunction(L"GetNamespace", {&argument});
+    UniqueVariant argument = TextArgument(type);
+    UniqueVariant nameSpace = CallFunction(L"GetNamespace", {&argument});
     return std::make_shared<ComNameSpace>(SharedApartment(), ToRequiredObject(nameSpace));
   }
   std::unique_ptr<OutlookExplorer> ActiveExplorer() override {
-    Variant explorer = CallFunction(L"ActiveExplorer");
+    UniqueVariant explorer = CallFunction(L"ActiveExplorer");
     ComPtr<IDispatch> object = ToObject(explorer);
     if (!object) return nullptr;
     return std::make_unique<ComExplorer>(SharedApartment(), std::move(object));
@@ -436,7 +368,7 @@ class ComApplication final : public OutlookApplication, private AutomationObject
 };
 
 std::shared_ptr<OutlookApplication> ComNameSpace::Application() {
-  Variant application = GetProperty(L"Application");
+  UniqueVariant application = GetProperty(L"Application");
   return std::make_shared<ComApplication>(SharedApartment(), ToRequiredObject(application));
 }
 

@@ -1,4 +1,4 @@
-// Ports.h - the process's current implementation of each platform port.
+// Ports.h - the process's current implementation of each platform port (part of the platform ports).
 //
 // A port is an abstract class shaped after one platform service. The process
 // holds one current implementation of each: the program installs the Win32
@@ -13,7 +13,7 @@
 
 #include <string>
 
-#include "foundation/VemSysUtils.h"
+#include "core/Exceptions.h"
 
 namespace ostrevin {
 

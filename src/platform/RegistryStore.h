@@ -1,4 +1,4 @@
-// RegistryStore.h - port: the platform's registry of keys and typed values.
+// RegistryStore.h - port: the platform's registry of keys and typed values (part of the platform ports).
 //
 // Key paths given to the store are relative to a root key, without a leading
 // backslash; the empty path is the root key itself. Values are what the

@@ -1,4 +1,4 @@
-// RegistryStore_win.cpp - the RegistryStore port over the Win32 registry API.
+// RegistryStore_win.cpp - the RegistryStore port over the Win32 registry API (part of the platform ports).
 #include "platform/Win32Adapters.h"
 
 #include "platform/WinHandles_win.h"

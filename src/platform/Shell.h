@@ -1,4 +1,4 @@
-// Shell.h - port: the shell's dialogs the program shows.
+// Shell.h - port: the shell's dialogs the program shows (part of the platform ports).
 //
 //   TFolderBrowseRequest request;
 //   request.Caption = L"Choose a folder ...";

@@ -1,4 +1,4 @@
-// SystemInfo.h - port: the machine's system information.
+// SystemInfo.h - port: the machine's system information (part of the platform ports).
 //
 // Two readings of the platform's system information: the native one, which
 // describes the machine even to a program that runs emulated (a 32-bit

@@ -1,4 +1,4 @@
-// SystemInfo_win.cpp - the SystemInfo port over GetNativeSystemInfo and GetSystemInfo.
+// SystemInfo_win.cpp - the SystemInfo port over GetNativeSystemInfo and GetSystemInfo (part of the platform ports).
 //
 // GetNativeSystemInfo is looked up in kernel32 by name, so the program still
 // starts on a system that lacks it; there the native reading is nothing.

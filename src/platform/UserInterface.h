@@ -1,4 +1,4 @@
-// UserInterface.h - port: the user-interface services of the busy state and flash messages.
+// UserInterface.h - port: the user-interface services of the busy state and flash messages (part of the platform ports).
 //
 // What the busy cursor and the flash-message windows need from the platform:
 // whether the program is a console program and its standard output, the

@@ -1,4 +1,4 @@
-// Win32Adapters.h - the Win32 adapters of the platform ports.
+// Win32Adapters.h - the Win32 adapters of the platform ports (part of the platform ports).
 //
 // Each adapter is thin: it converts arguments, calls the platform and turns a
 // failure into the port's result or the system's exception at the call.
@@ -18,6 +18,7 @@
 #include "platform/OutlookObjectModel.h"
 #include "platform/RegistryStore.h"
 #include "platform/SystemInfo.h"
+#include "platform/UserInterface.h"
 
 namespace ostrevin {
 
@@ -41,5 +42,11 @@ std::unique_ptr<KeyboardLayout> MakeWin32KeyboardLayout();
 std::unique_ptr<OutlookServer> MakeWin32OutlookServer();
 // MAPI32.DLL loaded at run time, its functions found by name.
 std::unique_ptr<ExtendedMapi> MakeWin32ExtendedMapi();
+
+// The window class of the flash windows.
+inline constexpr const wchar_t* kFlashWindowClassName = L"TVemFlashForm";
+// Console, cursor and flash windows. The thread that calls this is the
+// program's main thread for IsMainThread.
+std::unique_ptr<UserInterface> MakeWin32UserInterface();
 
 }  // namespace ostrevin

@@ -1,4 +1,4 @@
-// Win32Error.h - operating-system errors of the Win32 adapters.
+// Win32Error.h - operating-system errors of the Win32 adapters (part of the platform ports).
 //
 //   if (!CreateDirectoryW(path, nullptr)) RaiseLastOSError();
 #pragma once

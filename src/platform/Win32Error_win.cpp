@@ -1,7 +1,7 @@
-// Win32Error_win.cpp - operating-system errors of the Win32 adapters.
+// Win32Error_win.cpp - operating-system errors of the Win32 adapters (part of the platform ports).
 #include "platform/Win32Error.h"
 
-#include "foundation/VemSysUtils.h"
+#include "core/Exceptions.h"
 #include "platform/WinApi_win.h"
 
 namespace ostrevin {

@@ -1,4 +1,4 @@
-// Win32Platform.h - installs the Win32 adapter of every port.
+// Win32Platform.h - installs the Win32 adapter of every port (part of the platform ports).
 //
 // The program and the Wine tests hold one for their lifetime:
 //

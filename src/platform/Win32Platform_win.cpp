@@ -1,7 +1,7 @@
-// Win32Platform_win.cpp - installs the Win32 adapter of every port.
+// Win32Platform_win.cpp - installs the Win32 adapter of every port (part of the platform ports).
 #include "platform/Win32Platform.h"
 
-#include "foundation/VemLXVclUtilsWin32.h"
+#include "platform/Win32Adapters.h"
 #include "platform/Ports.h"
 #include "platform/Win32Adapters.h"
 

@@ -1,4 +1,4 @@
-// WinApi_win.h - the one header that includes <windows.h>.
+// WinApi_win.h - the one header that includes <windows.h> (part of the platform ports).
 //
 // It settles the macros once for every Win32 source: lean headers, no min/max
 // macros, Windows 7 as the oldest target, the wide-character API.

@@ -1,4 +1,4 @@
-// WinHandles_win.h - move-only owners of Win32 handles.
+// WinHandles_win.h - move-only owners of Win32 handles (part of the platform ports).
 //
 // One template with a traits type per kind of handle:
 //
@@ -72,9 +72,28 @@ struct ModuleTraits {
   static void Close(Handle h) noexcept { FreeLibrary(h); }
 };
 
+// GDI objects: fonts, brushes, pens, bitmaps. An object must not be
+// selected into a device context when its owner goes.
+template <class GdiHandle>
+struct GdiObjectTraits {
+  using Handle = GdiHandle;
+  static Handle Invalid() noexcept { return nullptr; }
+  static void Close(Handle h) noexcept { DeleteObject(h); }
+};
+
+// Windows of the calling thread: DestroyWindow fails for another thread's
+// window, which then stays.
+struct WindowTraits {
+  using Handle = HWND;
+  static Handle Invalid() noexcept { return nullptr; }
+  static void Close(Handle h) noexcept { DestroyWindow(h); }
+};
+
 using UniqueRegKey = UniqueHandle<RegKeyTraits>;
 using UniqueFileHandle = UniqueHandle<FileHandleTraits>;
 using UniqueKernelHandle = UniqueHandle<KernelHandleTraits>;
 using UniqueModule = UniqueHandle<ModuleTraits>;
+using UniqueFont = UniqueHandle<GdiObjectTraits<HFONT>>;
+using UniqueWindow = UniqueHandle<WindowTraits>;
 
 }  // namespace ostrevin

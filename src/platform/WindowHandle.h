@@ -1,4 +1,4 @@
-// WindowHandle.h - a window as the portable code sees it.
+// WindowHandle.h - a window as the portable code sees it (part of the platform ports).
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-// ProgressResources.h - identifiers of the progress window's string resources.
+// ProgressResources.h - identifiers of the progress window's string resources (part of VemLXCancelableFrm).
 //
 // Included by the program's resource script and by C++ code alike.
 #pragma once

@@ -1,11 +1,11 @@
-// FormatStrParser.cpp - the "%" specifiers of a translatable message text.
+// FormatStrParser.cpp - the "%" specifiers of a translatable message text (part of VemTrxTypes).
 #include "translation/FormatStrParser.h"
 
 #include <algorithm>
 #include <cstddef>
 
-#include "foundation/Checks.h"
-#include "foundation/Format.h"
+#include "core/Checks.h"
+#include "core/Format.h"
 
 namespace ostrevin {
 

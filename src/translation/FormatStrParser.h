@@ -1,4 +1,4 @@
-// FormatStrParser.h - the "%" specifiers of a translatable message text.
+// FormatStrParser.h - the "%" specifiers of a translatable message text (part of VemTrxTypes).
 //
 // A translation of a message must use the same arguments as the message:
 // the same indexes with the same kinds of value. The parser reads each
@@ -21,7 +21,7 @@
 #include <utility>
 #include <vector>
 
-#include "foundation/VemSysUtils.h"
+#include "core/Exceptions.h"
 
 namespace ostrevin {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "foundation/ExceptionDisplay.h"
-#include "foundation/VemSysUtils.h"
+#include "core/ExceptionDisplay.h"
+#include "core/Exceptions.h"
 
 namespace ostrevin {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/TextCompare.h"
+#include "core/TextCompare.h"
 #include "platform/Environment.h"
 #include "platform/Modules.h"
 

@@ -1,9 +1,9 @@
 // FakeFileSystem.cpp - an in-memory FileSystem for native tests.
 #include "fakes/FakeFileSystem.h"
 
-#include "foundation/Format.h"
-#include "foundation/TextCompare.h"
-#include "foundation/VemSysUtils.h"
+#include "core/Format.h"
+#include "core/TextCompare.h"
+#include "core/Exceptions.h"
 
 namespace ostrevin {
 

@@ -9,9 +9,9 @@
 #include <array>
 #include <utility>
 
-#include "foundation/ExceptionDisplay.h"
-#include "foundation/TextCompare.h"
-#include "foundation/VemSysUtils.h"
+#include "core/ExceptionDisplay.h"
+#include "core/TextCompare.h"
+#include "core/Exceptions.h"
 #include "platform/FileSystem.h"
 #include "platform/OleError.h"
 #include "platform/Ports.h"

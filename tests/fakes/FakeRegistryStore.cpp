@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "foundation/TextCompare.h"
+#include "core/TextCompare.h"
 
 namespace ostrevin {
 

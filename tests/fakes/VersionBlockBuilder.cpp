@@ -5,7 +5,7 @@
 // is the size of its buffer at the end, so it never counts trailing padding.
 #include "fakes/VersionBlockBuilder.h"
 
-#include "foundation/TextEncoding.h"
+#include "core/TextEncoding.h"
 
 namespace ostrevin {
 namespace {

@@ -19,7 +19,8 @@
 #include <utility>
 #include <vector>
 
-#include "foundation/VemLXVerUtils.h"
+#include "core/Version.h"
+#include "core/VersionResource.h"
 
 namespace ostrevin {
 

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "foundation/BusyState.h"
+#include "system/BusyState.h"
 
 namespace ostrevin {
 

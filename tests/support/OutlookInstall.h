@@ -4,7 +4,7 @@
 #include <string>
 
 #include "fakes/FakePlatform.h"
-#include "foundation/Registry.h"
+#include "system/Registry.h"
 
 namespace ostrevin {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "foundation/VemSysUtils.h"
+#include "core/Exceptions.h"
 
 namespace ostrevin {
 

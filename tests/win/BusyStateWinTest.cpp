@@ -5,10 +5,10 @@
 #include <memory>
 #include <string>
 
-#include "foundation/BusyState.h"
-#include "foundation/OfficeInstall.h"
-#include "foundation/VemLXRegistry.h"
-#include "foundation/VemLXVclUtilsWin32.h"
+#include "system/BusyState.h"
+#include "system/OfficeInstall.h"
+#include "system/RegistryValues.h"
+#include "platform/Win32Adapters.h"
 #include "platform/FileSystem.h"
 #include "platform/Ports.h"
 #include "platform/SystemInfo.h"
@@ -25,6 +25,16 @@ class BusyStateWin : public ::testing::Test {
   void TearDown() override { RemoveWindowedBusyHooks(); }
 
   static HWND FindFlashWindow(const wchar_t* caption) { return FindWindowW(kFlashWindowClassName, caption); }
+
+  // What sizes are scaled to: the dpi that OSTREVIN_DPI forces (the run
+  // win_busy_tests_144dpi forces 150 %), else the screen's.
+  static int ExpectedDpi() {
+    if (const wchar_t* forced = _wgetenv(L"OSTREVIN_DPI")) return _wtoi(forced);
+    const HDC screen = GetDC(nullptr);
+    const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+    return dpi;
+  }
 
   Win32Platform platform;
 };
@@ -52,6 +62,15 @@ TEST_F(BusyStateWin, FlashWindowShowsOnlyItsTitleBarCentredOnTheScreen) {
 
   flash.reset();
   EXPECT_FALSE(IsWindow(window));
+}
+
+TEST_F(BusyStateWin, FlashWindowStartsAt320PixelsScaledToTheDpi) {
+  auto flash = FlashMessage(L"OK");
+  const HWND window = FindFlashWindow(L"OK");
+  ASSERT_NE(window, nullptr);
+  RECT client{};
+  GetClientRect(window, &client);
+  EXPECT_EQ(client.right - client.left, MulDiv(320, ExpectedDpi(), 96));
 }
 
 TEST_F(BusyStateWin, WidthGrowsWithTheText) {

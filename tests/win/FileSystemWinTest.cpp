@@ -1,9 +1,9 @@
 // FileSystemWinTest.cpp - paths, special folders and files against Wine.
 #include <gtest/gtest.h>
 
-#include "foundation/Paths.h"
-#include "foundation/TextEncoding.h"
-#include "foundation/VemSysUtils.h"
+#include "system/Paths.h"
+#include "core/TextEncoding.h"
+#include "core/Exceptions.h"
 #include "platform/Environment.h"
 #include "platform/FileSystem.h"
 #include "platform/Ports.h"

@@ -1,11 +1,11 @@
 // FormsWinTest.cpp - the plain form and TVemFormLX with real windows.
 #include <gtest/gtest.h>
 
-#include "forms/Forms_win.h"
-#include "forms/VemForms_win.h"
-#include "forms/VemLXForms_win.h"
-#include "forms/VemTrxForms_win.h"
-#include "foundation/VemSysUtils.h"
+#include "forms/PlainForm_win.h"
+#include "forms/SystemColorRelay_win.h"
+#include "forms/ModalForm_win.h"
+#include "forms/TranslatableForm_win.h"
+#include "core/Exceptions.h"
 #include "support/RaisedMessage.h"
 
 namespace ostrevin {

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "foundation/TextEncoding.h"
-#include "foundation/VemClasses.h"
-#include "outlook/VemMapiUtils.h"
+#include "core/TextEncoding.h"
+#include "core/StringList.h"
+#include "outlook/MapiHelpers.h"
 #include "platform/FileSystem.h"
 #include "platform/OleError.h"
 #include "platform/Ports.h"

@@ -1,12 +1,12 @@
 // ModulesWinTest.cpp - modules, version resources and Wine detection under Wine.
 #include <gtest/gtest.h>
 
-#include "foundation/Paths.h"
-#include "foundation/TextCompare.h"
-#include "foundation/TextEncoding.h"
-#include "foundation/TextUtils.h"
-#include "foundation/VemLXVerUtils.h"
-#include "foundation/WineDetection.h"
+#include "system/Paths.h"
+#include "core/TextCompare.h"
+#include "core/TextEncoding.h"
+#include "core/TextUtils.h"
+#include "system/FileVersion.h"
+#include "system/WineDetection.h"
 #include "platform/Environment.h"
 #include "platform/Modules.h"
 #include "platform/Ports.h"

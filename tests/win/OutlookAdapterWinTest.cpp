@@ -15,10 +15,12 @@
 #include <string>
 #include <vector>
 
-#include "foundation/TextEncoding.h"
+#include "core/TextEncoding.h"
+#include "platform/AutomationValues_win.h"
 #include "platform/ComPtr_win.h"
 #include "platform/FileSystem.h"
 #include "platform/OleError.h"
+#include "platform/OutlookIds_win.h"
 #include "platform/OutlookObjectModel.h"
 #include "platform/Ports.h"
 #include "platform/Win32Adapters.h"
@@ -31,7 +33,6 @@
 namespace ostrevin {
 namespace {
 
-constexpr CLSID kOutlookClsid = {0x0006F03A, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
 constexpr DWORD kStartTimeoutMs = 30000;
 
 // A path of the Linux host as Wine shows it: on drive Z:.
@@ -99,7 +100,7 @@ class StandInControl {
   // The running stand-in, or nothing when none is registered as running.
   static std::optional<StandInControl> Find() {
     ComPtr<IUnknown> running;
-    if (FAILED(GetActiveObject(kOutlookClsid, nullptr, running.Put())) || !running) return std::nullopt;
+    if (FAILED(GetActiveObject(kOutlookApplicationClsid, nullptr, running.Put())) || !running) return std::nullopt;
     StandInControl control;
     if (FAILED(running.QueryInterface(IID_IDispatch, control.FApplication))) return std::nullopt;
     return control;
@@ -107,36 +108,25 @@ class StandInControl {
 
   // Zero when the stand-in does not answer.
   DWORD ProcessId() {
-    VARIANT result;
-    VariantInit(&result);
-    const HRESULT hr = Call(L"StandInProcessId", DISPATCH_PROPERTYGET, nullptr, 0, &result);
-    const DWORD id = SUCCEEDED(hr) && result.vt == VT_I4 ? static_cast<DWORD>(result.lVal) : 0;
-    VariantClear(&result);
-    return id;
+    UniqueVariant result;
+    const HRESULT hr = Call(L"StandInProcessId", DISPATCH_PROPERTYGET, nullptr, 0, result.Put());
+    return SUCCEEDED(hr) && result.Get().vt == VT_I4 ? static_cast<DWORD>(result.Get().lVal) : 0;
   }
   std::int32_t Counter(const wchar_t* name) {
-    VARIANT result;
-    VariantInit(&result);
-    EXPECT_EQ(Call(name, DISPATCH_PROPERTYGET, nullptr, 0, &result), S_OK) << WideToUtf8(name);
-    const std::int32_t value = result.vt == VT_I4 ? result.lVal : -1;
-    VariantClear(&result);
-    return value;
+    UniqueVariant result;
+    EXPECT_EQ(Call(name, DISPATCH_PROPERTYGET, nullptr, 0, result.Put()), S_OK) << WideToUtf8(name);
+    return result.Get().vt == VT_I4 ? result.Get().lVal : -1;
   }
   std::wstring Text(const wchar_t* name) {
-    VARIANT result;
-    VariantInit(&result);
-    EXPECT_EQ(Call(name, DISPATCH_PROPERTYGET, nullptr, 0, &result), S_OK) << WideToUtf8(name);
-    std::wstring text;
-    if (result.vt == VT_BSTR && result.bstrVal != nullptr) text.assign(result.bstrVal, SysStringLen(result.bstrVal));
-    VariantClear(&result);
-    return text;
+    UniqueVariant result;
+    EXPECT_EQ(Call(name, DISPATCH_PROPERTYGET, nullptr, 0, result.Put()), S_OK) << WideToUtf8(name);
+    const VARIANT& value = result.Get();
+    return value.vt == VT_BSTR && value.bstrVal != nullptr ? std::wstring(value.bstrVal, SysStringLen(value.bstrVal))
+                                                           : std::wstring();
   }
   void SetSelection(const wchar_t* indexes) {
-    VARIANT argument;
-    argument.vt = VT_BSTR;
-    argument.bstrVal = SysAllocString(indexes);
-    EXPECT_EQ(Call(L"StandInSetSelection", DISPATCH_METHOD, &argument, 1, nullptr), S_OK);
-    VariantClear(&argument);
+    UniqueVariant argument = UniqueVariant::Text(indexes);
+    EXPECT_EQ(Call(L"StandInSetSelection", DISPATCH_METHOD, &argument.Get(), 1, nullptr), S_OK);
   }
   // The stand-in may be gone before it answers; that is no failure here.
   void Quit() { Call(L"StandInQuit", DISPATCH_METHOD, nullptr, 0, nullptr); }

@@ -7,17 +7,17 @@
 #include <thread>
 #include <vector>
 
-#include "forms/Forms_win.h"
-#include "forms/Shell_win.h"
-#include "forms/VemForms_win.h"
-#include "forms/VemLXForms_win.h"
-#include "foundation/VemSysUtils.h"
-#include "outlook/OutlookSyncSettingsFrm_win.h"
+#include "forms/PlainForm_win.h"
+#include "forms/FolderBrowser_win.h"
+#include "forms/SystemColorRelay_win.h"
+#include "forms/ModalForm_win.h"
+#include "core/Exceptions.h"
+#include "outlook/OutlookSyncWindow_win.h"
 #include "platform/Ports.h"
 #include "platform/UserInterface.h"
 #include "platform/Win32Platform.h"
-#include "progress/VemLXCancelableFrm.h"
-#include "progress/VemLXCancelableFrm_win.h"
+#include "progress/ProgressWindow.h"
+#include "progress/ProgressWindowView_win.h"
 
 #include <shlobj.h>
 
@@ -107,8 +107,8 @@ class ProgramWindowsWin : public ::testing::Test {
   static HWND ProgressWindow() { return FindWindowW(kCancelableFormClassName, nullptr); }
 
   Win32Platform platform;
-  std::unique_ptr<CancelableWindows> progress = MakeWin32CancelableWindows();
-  ScopedPort<CancelableWindows> progressPort{*progress};
+  std::unique_ptr<ProgressWindowViews> progress = MakeWin32ProgressWindowViews();
+  ScopedPort<ProgressWindowViews> progressPort{*progress};
   std::unique_ptr<TMainWindow> FMain;
 };
 

@@ -1,8 +1,8 @@
 // RegistryStoreWinTest.cpp - the registry classes against Wine's registry.
 #include <gtest/gtest.h>
 
-#include "foundation/VemLXRegistry.h"
-#include "foundation/VemSysUtils.h"
+#include "system/RegistryValues.h"
+#include "core/Exceptions.h"
 #include "platform/Win32Platform.h"
 
 namespace ostrevin {

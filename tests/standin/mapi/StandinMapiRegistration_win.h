@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "platform/WinApi_win.h"
+#include "platform/WinHandles_win.h"
 
 namespace ostrevin::standin {
 
@@ -52,24 +53,24 @@ inline std::wstring GetString(const wchar_t* key, const wchar_t* name, bool* fou
 inline bool RegisterStandinMapi(std::wstring_view dllPath, std::wstring_view configFile) {
   bool hadDefault = false;
   const std::wstring previous = registration::GetString(kMailClientsKey, nullptr, &hadDefault);
-  HKEY clients = nullptr;
-  HKEY client = nullptr;
-  if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, kMailClientsKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &clients, nullptr) !=
-      ERROR_SUCCESS)
+  HKEY rawClients = nullptr;
+  if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, kMailClientsKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &rawClients,
+                      nullptr) != ERROR_SUCCESS)
     return false;
-  bool ok = RegCreateKeyExW(HKEY_LOCAL_MACHINE, kStandinClientKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &client,
-                            nullptr) == ERROR_SUCCESS;
-  if (ok) {
-    if (previous != kClientName) ok = registration::SetString(client, L"PreviousDefault", previous);
-    ok = ok && registration::SetString(client, nullptr, kClientName) &&
-         registration::SetString(client, L"DLLPath", dllPath) && registration::SetString(client, L"DLLPathEx", dllPath);
-    if (configFile.empty()) RegDeleteValueW(client, L"ConfigFile");
-    else ok = ok && registration::SetString(client, L"ConfigFile", configFile);
-    ok = ok && registration::SetString(clients, nullptr, kClientName);
-    RegCloseKey(client);
-  }
-  RegCloseKey(clients);
-  return ok;
+  const UniqueRegKey clients(rawClients);
+  HKEY rawClient = nullptr;
+  if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, kStandinClientKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &rawClient,
+                      nullptr) != ERROR_SUCCESS)
+    return false;
+  const UniqueRegKey client(rawClient);
+  bool ok = true;
+  if (previous != kClientName) ok = registration::SetString(client.Get(), L"PreviousDefault", previous);
+  ok = ok && registration::SetString(client.Get(), nullptr, kClientName) &&
+       registration::SetString(client.Get(), L"DLLPath", dllPath) &&
+       registration::SetString(client.Get(), L"DLLPathEx", dllPath);
+  if (configFile.empty()) RegDeleteValueW(client.Get(), L"ConfigFile");
+  else ok = ok && registration::SetString(client.Get(), L"ConfigFile", configFile);
+  return ok && registration::SetString(clients.Get(), nullptr, kClientName);
 }
 
 // Puts the previous default client back (removing the default when there
@@ -78,12 +79,15 @@ inline bool UnregisterStandinMapi() {
   bool registered = false;
   const std::wstring previous = registration::GetString(kStandinClientKey, L"PreviousDefault", &registered);
   if (!registered) return true;
-  HKEY clients = nullptr;
-  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kMailClientsKey, 0, KEY_ALL_ACCESS, &clients) != ERROR_SUCCESS) return false;
   bool ok = true;
-  if (previous.empty()) RegDeleteValueW(clients, nullptr);
-  else ok = registration::SetString(clients, nullptr, previous);
-  RegCloseKey(clients);
+  {
+    HKEY rawClients = nullptr;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kMailClientsKey, 0, KEY_ALL_ACCESS, &rawClients) != ERROR_SUCCESS)
+      return false;
+    const UniqueRegKey clients(rawClients);
+    if (previous.empty()) RegDeleteValueW(clients.Get(), nullptr);
+    else ok = registration::SetString(clients.Get(), nullptr, previous);
+  }
   return ok && RegDeleteTreeW(HKEY_LOCAL_MACHINE, kStandinClientKey) == ERROR_SUCCESS;
 }
 

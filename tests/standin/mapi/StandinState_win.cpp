@@ -7,7 +7,8 @@
 #include <iterator>
 #include <mutex>
 
-#include "foundation/TextEncoding.h"
+#include "core/TextEncoding.h"
+#include "platform/WinHandles_win.h"
 
 namespace ostrevin::standin {
 
@@ -27,13 +28,12 @@ std::wstring ConfigFileName() {
 
 std::string ReadWholeFile(const std::wstring& fileName) {
   std::string bytes;
-  const HANDLE file = CreateFileW(fileName.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return bytes;
+  const UniqueFileHandle file(CreateFileW(fileName.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) return bytes;
   char chunk[4096];
   DWORD read = 0;
-  while (ReadFile(file, chunk, sizeof chunk, &read, nullptr) && read > 0) bytes.append(chunk, read);
-  CloseHandle(file);
+  while (ReadFile(file.Get(), chunk, sizeof chunk, &read, nullptr) && read > 0) bytes.append(chunk, read);
   return bytes;
 }
 
@@ -151,13 +151,13 @@ TRecord& TRecord::AddInt(std::wstring_view key, std::int64_t value) { return Add
 void TRecord::Write(const TConfig& config) const {
   if (config.RecordFile.empty()) return;
   const std::lock_guard<std::mutex> guard(FileLock());
-  const HANDLE file = CreateFileW(config.RecordFile.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                  nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return;
+  const UniqueFileHandle file(CreateFileW(config.RecordFile.c_str(), FILE_APPEND_DATA,
+                                         FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
+                                         FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) return;
   const std::string block = FText + "\r\n";
   DWORD written = 0;
-  WriteFile(file, block.data(), static_cast<DWORD>(block.size()), &written, nullptr);
-  CloseHandle(file);
+  WriteFile(file.Get(), block.data(), static_cast<DWORD>(block.size()), &written, nullptr);
 }
 
 std::wstring FromAnsi(const char* text) {

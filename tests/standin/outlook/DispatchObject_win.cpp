@@ -32,12 +32,12 @@ bool TArguments::Omitted(unsigned index) const noexcept {
   return direct.vt == VT_ERROR && direct.scode == DISP_E_PARAMNOTFOUND;
 }
 
-TVariant TArguments::Converted(unsigned index, VARTYPE type) const {
+UniqueVariant TArguments::Converted(unsigned index, VARTYPE type) const {
   if (Omitted(index)) throw TArgumentError{DISP_E_PARAMNOTFOUND, index};
-  TVariant direct;
-  if (FAILED(VariantCopyInd(direct.Receive(), const_cast<VARIANT*>(&Raw(index))))) throw TArgumentError{DISP_E_TYPEMISMATCH, index};
-  TVariant result;
-  if (FAILED(VariantChangeType(result.Receive(), &direct.Get(), 0, type)))
+  UniqueVariant direct;
+  if (FAILED(VariantCopyInd(direct.Put(), const_cast<VARIANT*>(&Raw(index))))) throw TArgumentError{DISP_E_TYPEMISMATCH, index};
+  UniqueVariant result;
+  if (FAILED(VariantChangeType(result.Put(), &direct.Get(), 0, type)))
     throw TArgumentError{DISP_E_TYPEMISMATCH, index};
   return result;
 }
@@ -45,7 +45,7 @@ TVariant TArguments::Converted(unsigned index, VARTYPE type) const {
 LONG TArguments::Int(unsigned index) const { return Converted(index, VT_I4).Get().lVal; }
 
 std::wstring TArguments::Text(unsigned index) const {
-  const TVariant value = Converted(index, VT_BSTR);
+  const UniqueVariant value = Converted(index, VT_BSTR);
   const BSTR text = value.Get().bstrVal;
   return text == nullptr ? std::wstring() : std::wstring(text, SysStringLen(text));
 }
@@ -130,9 +130,9 @@ HRESULT STDMETHODCALLTYPE TDispatchObject::Invoke(DISPID id, REFIID, LCID, WORD 
   if (arguments.cArgs < member.Minimum || arguments.cArgs > member.Maximum) return DISP_E_BADPARAMCOUNT;
 
   // The object may be released by what the handler does (a quit, say).
-  const TComPtr<IDispatch> keepAlive = TComPtr<IDispatch>::Share(this);
+  const ComPtr<IDispatch> keepAlive(this);
   try {
-    TVariant value;
+    UniqueVariant value;
     member.Handler(TArguments(arguments), value);
     if (result != nullptr) value.MoveTo(*result);
     return S_OK;
@@ -143,8 +143,8 @@ HRESULT STDMETHODCALLTYPE TDispatchObject::Invoke(DISPID id, REFIID, LCID, WORD 
   } catch (const TAutomationError& error) {
     if (exception == nullptr) return error.Code;
     *exception = EXCEPINFO{};
-    exception->bstrSource = TBstr(kErrorSource).Detach();
-    exception->bstrDescription = TBstr(error.Description).Detach();
+    exception->bstrSource = UniqueBstr(kErrorSource).Detach();
+    exception->bstrDescription = UniqueBstr(error.Description).Detach();
     exception->scode = error.Code;
     return DISP_E_EXCEPTION;
   } catch (...) {

@@ -24,7 +24,8 @@
 #include <vector>
 
 #include "platform/WinApi_win.h"
-#include "standin/outlook/ComSupport_win.h"
+#include "platform/AutomationValues_win.h"
+#include "platform/ComPtr_win.h"
 
 #include <oleauto.h>
 
@@ -61,12 +62,12 @@ class TArguments {
   std::wstring Text(unsigned index) const;
 
  private:
-  TVariant Converted(unsigned index, VARTYPE type) const;
+  UniqueVariant Converted(unsigned index, VARTYPE type) const;
 
   const DISPPARAMS& FParams;
 };
 
-using TMemberHandler = std::function<void(const TArguments&, TVariant& result)>;
+using TMemberHandler = std::function<void(const TArguments&, UniqueVariant& result)>;
 
 class TDispatchObject : public IDispatch, public IExternalConnection {
  public:
@@ -88,7 +89,7 @@ class TDispatchObject : public IDispatch, public IExternalConnection {
   DWORD STDMETHODCALLTYPE ReleaseConnection(DWORD kind, DWORD reserved, BOOL lastReleaseCloses) override;
 
  protected:
-  // Starts with one reference, the creator's (take it with TComPtr::Attach).
+  // Starts with one reference, the creator's (take it with ComPtr::Take).
   TDispatchObject() = default;
   virtual ~TDispatchObject() = default;
 

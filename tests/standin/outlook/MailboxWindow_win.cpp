@@ -7,6 +7,7 @@
 #include "standin/outlook/MailboxWindow_win.h"
 
 #include "platform/ComObject_win.h"
+#include "platform/ComPtr_win.h"
 #include "support/DragData_win.h"
 
 #include <cstring>
@@ -264,11 +265,11 @@ void TMailboxWindow::StartDrag() {
   TakeSelectionFromList();
   const std::vector<std::size_t> items = FApplication.Selection();
   if (items.empty()) return;
-  TComPtr<ostrevin::TDragData> data = TComPtr<ostrevin::TDragData>::Attach(new ostrevin::TDragData);
+  ComPtr<ostrevin::TDragData> data = ComPtr<ostrevin::TDragData>::Take(new ostrevin::TDragData);
   data->Add(L"RenPrivateSourceFolder", SourceFolderData());
   data->Add(L"RenPrivateMessages", MessagesData(items));
   data->Add(L"FileGroupDescriptorW", FileGroupData(FApplication.Mailbox(), items));
-  TComPtr<TDropSource> source = TComPtr<TDropSource>::Attach(new TDropSource);
+  ComPtr<TDropSource> source = ComPtr<TDropSource>::Take(new TDropSource);
   DWORD effect = DROPEFFECT_NONE;
   DoDragDrop(data.Get(), source.Get(), DROPEFFECT_COPY | DROPEFFECT_MOVE, &effect);
 }

@@ -31,9 +31,9 @@ constexpr HRESULT kMapiNotFound = static_cast<HRESULT>(0x8004010F);
 constexpr HRESULT kConnectNoConnection = static_cast<HRESULT>(0x80040200);
 constexpr HRESULT kConnectCannotConnect = static_cast<HRESULT>(0x80040202);
 
-void SetText(TVariant& result, const std::wstring& text) { result = TVariant::Text(text); }
-void SetInt(TVariant& result, LONG value) { result = TVariant::Int(value); }
-void SetObject(TVariant& result, IDispatch* object) { result = TVariant::Object(object); }
+void SetText(UniqueVariant& result, const std::wstring& text) { result = UniqueVariant::Text(text); }
+void SetInt(UniqueVariant& result, LONG value) { result = UniqueVariant::Int32(value); }
+void SetObject(UniqueVariant& result, IDispatch* object) { result = UniqueVariant::Object(object); }
 
 LONG IndexArgument(const TArguments& arguments, std::size_t count) {
   const LONG index = arguments.Int(0);
@@ -47,14 +47,14 @@ LONG IndexArgument(const TArguments& arguments, std::size_t count) {
 // reference shows as VT_BYREF| before the type of what it refers to.
 std::wstring DescribeArgument(const VARIANT& argument) {
   std::wstring prefix;
-  VARIANT direct;
-  VariantInit(&direct);
+  UniqueVariant copy;
   if ((argument.vt & VT_BYREF) != 0) {
     prefix = L"VT_BYREF|";
-    if (FAILED(VariantCopyInd(&direct, const_cast<VARIANT*>(&argument)))) return prefix + L"?";
-  } else if (FAILED(VariantCopy(&direct, const_cast<VARIANT*>(&argument)))) {
+    if (FAILED(VariantCopyInd(copy.Put(), const_cast<VARIANT*>(&argument)))) return prefix + L"?";
+  } else if (FAILED(VariantCopy(copy.Put(), const_cast<VARIANT*>(&argument)))) {
     return L"?";
   }
+  const VARIANT& direct = copy.Get();
   std::wstring text;
   wchar_t number[32];
   switch (direct.vt) {
@@ -73,7 +73,6 @@ std::wstring DescribeArgument(const VARIANT& argument) {
     case VT_I4: text = L"VT_I4 " + std::to_wstring(direct.lVal); break;
     default: text = L"VT_" + std::to_wstring(direct.vt); break;
   }
-  VariantClear(&direct);
   return prefix + text;
 }
 
@@ -116,12 +115,12 @@ void WriteAttachment(const TAttachmentData& data, const std::wstring& path) {
 class TAttachment final : public TDispatchObject {
  public:
   TAttachment(const TAttachmentData& data, LONG index) {
-    AddProperty(L"FileName", [&data](const TArguments&, TVariant& r) { SetText(r, data.FileName); });
-    AddProperty(L"DisplayName", [&data](const TArguments&, TVariant& r) { SetText(r, data.FileName); });
-    AddProperty(L"Size", [&data](const TArguments&, TVariant& r) { SetInt(r, static_cast<LONG>(std::min<std::uint64_t>(data.Size(), 0x7FFFFFFF))); });
-    AddProperty(L"Index", [index](const TArguments&, TVariant& r) { SetInt(r, index); });
-    AddProperty(L"Type", [](const TArguments&, TVariant& r) { SetInt(r, kAttachByValue); });
-    AddMethod(L"SaveAsFile", 1, 1, [&data](const TArguments& a, TVariant&) { WriteAttachment(data, a.Text(0)); });
+    AddProperty(L"FileName", [&data](const TArguments&, UniqueVariant& r) { SetText(r, data.FileName); });
+    AddProperty(L"DisplayName", [&data](const TArguments&, UniqueVariant& r) { SetText(r, data.FileName); });
+    AddProperty(L"Size", [&data](const TArguments&, UniqueVariant& r) { SetInt(r, static_cast<LONG>(std::min<std::uint64_t>(data.Size(), 0x7FFFFFFF))); });
+    AddProperty(L"Index", [index](const TArguments&, UniqueVariant& r) { SetInt(r, index); });
+    AddProperty(L"Type", [](const TArguments&, UniqueVariant& r) { SetInt(r, kAttachByValue); });
+    AddMethod(L"SaveAsFile", 1, 1, [&data](const TArguments& a, UniqueVariant&) { WriteAttachment(data, a.Text(0)); });
   }
 };
 
@@ -129,32 +128,32 @@ class TAttachments final : public TDispatchObject {
  public:
   explicit TAttachments(const std::vector<TAttachmentData>& attachments) {
     for (std::size_t i = 0; i < attachments.size(); ++i)
-      FAttachments.push_back(TComPtr<IDispatch>::Attach(new TAttachment(attachments[i], static_cast<LONG>(i + 1))));
-    AddProperty(L"Count", [this](const TArguments&, TVariant& r) { SetInt(r, static_cast<LONG>(FAttachments.size())); });
-    AddMethod(L"Item", 1, 1, [this](const TArguments& a, TVariant& r) {
+      FAttachments.push_back(ComPtr<IDispatch>::Take(new TAttachment(attachments[i], static_cast<LONG>(i + 1))));
+    AddProperty(L"Count", [this](const TArguments&, UniqueVariant& r) { SetInt(r, static_cast<LONG>(FAttachments.size())); });
+    AddMethod(L"Item", 1, 1, [this](const TArguments& a, UniqueVariant& r) {
       SetObject(r, FAttachments[static_cast<std::size_t>(IndexArgument(a, FAttachments.size()) - 1)].Get());
     });
   }
 
  private:
-  std::vector<TComPtr<IDispatch>> FAttachments;
+  std::vector<ComPtr<IDispatch>> FAttachments;
 };
 
 // ---- Items -------------------------------------------------------------------------
 
 class TItem final : public TDispatchObject {
  public:
-  explicit TItem(const TItemData& data) : FData(data), FAttachments(TComPtr<IDispatch>::Attach(new TAttachments(data.Attachments))) {
-    AddProperty(L"Subject", [this](const TArguments&, TVariant& r) { SetText(r, FData.Subject); });
-    AddProperty(L"Class", [this](const TArguments&, TVariant& r) { SetInt(r, ObjectClass()); });
-    AddProperty(L"MessageClass", [this](const TArguments&, TVariant& r) { SetText(r, MessageClass()); });
-    AddProperty(L"Attachments", [this](const TArguments&, TVariant& r) { SetObject(r, FAttachments.Get()); });
+  explicit TItem(const TItemData& data) : FData(data), FAttachments(ComPtr<IDispatch>::Take(new TAttachments(data.Attachments))) {
+    AddProperty(L"Subject", [this](const TArguments&, UniqueVariant& r) { SetText(r, FData.Subject); });
+    AddProperty(L"Class", [this](const TArguments&, UniqueVariant& r) { SetInt(r, ObjectClass()); });
+    AddProperty(L"MessageClass", [this](const TArguments&, UniqueVariant& r) { SetText(r, MessageClass()); });
+    AddProperty(L"Attachments", [this](const TArguments&, UniqueVariant& r) { SetObject(r, FAttachments.Get()); });
   }
 
  protected:
   // Only a mail item is a MailItem.
   void* OtherInterface(REFIID iid) override {
-    return FData.Kind == TItemKind::Mail && IsEqualIID(iid, kIidMailItem) ? static_cast<IDispatch*>(this) : nullptr;
+    return FData.Kind == TItemKind::Mail && IsEqualIID(iid, kMailItemIid) ? static_cast<IDispatch*>(this) : nullptr;
   }
 
  private:
@@ -178,7 +177,7 @@ class TItem final : public TDispatchObject {
   }
 
   const TItemData& FData;
-  TComPtr<IDispatch> FAttachments;
+  ComPtr<IDispatch> FAttachments;
 };
 
 // ---- Explorer and selection --------------------------------------------------------
@@ -186,13 +185,13 @@ class TItem final : public TDispatchObject {
 class TSelection final : public TDispatchObject {
  public:
   TSelection(TApplication& application, std::vector<std::size_t> items) : FItems(std::move(items)) {
-    AddProperty(L"Count", [this](const TArguments&, TVariant& r) { SetInt(r, static_cast<LONG>(FItems.size())); });
-    AddMethod(L"Item", 1, 1, [this, &application](const TArguments& a, TVariant& r) {
+    AddProperty(L"Count", [this](const TArguments&, UniqueVariant& r) { SetInt(r, static_cast<LONG>(FItems.size())); });
+    AddMethod(L"Item", 1, 1, [this, &application](const TArguments& a, UniqueVariant& r) {
       const LONG index = IndexArgument(a, FItems.size());
       if (application.Mailbox().SelectionDelay > 0) Sleep(application.Mailbox().SelectionDelay);
       SetObject(r, application.Item(FItems[static_cast<std::size_t>(index - 1)]));
     });
-    AddProperty(L"Application", [&application](const TArguments&, TVariant& r) { SetObject(r, &application); });
+    AddProperty(L"Application", [&application](const TArguments&, UniqueVariant& r) { SetObject(r, &application); });
   }
 
  private:
@@ -202,13 +201,13 @@ class TSelection final : public TDispatchObject {
 class TExplorer final : public TDispatchObject {
  public:
   explicit TExplorer(TApplication& application) {
-    AddProperty(L"Selection", [&application](const TArguments&, TVariant& r) {
-      const TComPtr<IDispatch> selection =
-          TComPtr<IDispatch>::Attach(new TSelection(application, application.Selection()));
+    AddProperty(L"Selection", [&application](const TArguments&, UniqueVariant& r) {
+      const ComPtr<IDispatch> selection =
+          ComPtr<IDispatch>::Take(new TSelection(application, application.Selection()));
       SetObject(r, selection.Get());
     });
-    AddProperty(L"Caption", [](const TArguments&, TVariant& r) { SetText(r, L"Inbox - Stand-in Outlook"); });
-    AddProperty(L"Application", [&application](const TArguments&, TVariant& r) { SetObject(r, &application); });
+    AddProperty(L"Caption", [](const TArguments&, UniqueVariant& r) { SetText(r, L"Inbox - Stand-in Outlook"); });
+    AddProperty(L"Application", [&application](const TArguments&, UniqueVariant& r) { SetObject(r, &application); });
   }
 };
 
@@ -218,24 +217,24 @@ class TFolder final : public TDispatchObject {
  public:
   TFolder(TApplication& application, int index) {
     const TFolderData& data = application.Mailbox().Folders[static_cast<std::size_t>(index)];
-    AddProperty(L"Name", [&data](const TArguments&, TVariant& r) { SetText(r, data.Name); });
-    AddProperty(L"Class", [](const TArguments&, TVariant& r) { SetInt(r, kClassFolder); });
+    AddProperty(L"Name", [&data](const TArguments&, UniqueVariant& r) { SetText(r, data.Name); });
+    AddProperty(L"Class", [](const TArguments&, UniqueVariant& r) { SetInt(r, kClassFolder); });
     // A top folder's parent is the namespace, which is no folder.
-    AddProperty(L"Parent", [&data, &application](const TArguments&, TVariant& r) {
+    AddProperty(L"Parent", [&data, &application](const TArguments&, UniqueVariant& r) {
       SetObject(r, data.Parent < 0 ? application.NameSpace() : application.Folder(data.Parent));
     });
-    AddProperty(L"FolderPath", [index, &application](const TArguments&, TVariant& r) {
+    AddProperty(L"FolderPath", [index, &application](const TArguments&, UniqueVariant& r) {
       std::wstring path;
       for (int f = index; f >= 0; f = application.Mailbox().Folders[static_cast<std::size_t>(f)].Parent)
         path = L"\\" + application.Mailbox().Folders[static_cast<std::size_t>(f)].Name + path;
       SetText(r, L"\\" + path);
     });
-    AddProperty(L"Application", [&application](const TArguments&, TVariant& r) { SetObject(r, &application); });
+    AddProperty(L"Application", [&application](const TArguments&, UniqueVariant& r) { SetObject(r, &application); });
   }
 
  protected:
   void* OtherInterface(REFIID iid) override {
-    return IsEqualIID(iid, kIidMapiFolder) ? static_cast<IDispatch*>(this) : nullptr;
+    return IsEqualIID(iid, kMapiFolderIid) ? static_cast<IDispatch*>(this) : nullptr;
   }
 };
 
@@ -243,7 +242,7 @@ class TNameSpace final : public TDispatchObject {
  public:
   explicit TNameSpace(TApplication& application) {
     TApplication& app = application;
-    AddMethod(L"Logon", 0, 4, [&app](const TArguments& a, TVariant&) {
+    AddMethod(L"Logon", 0, 4, [&app](const TArguments& a, UniqueVariant&) {
       ++app.LogonCount;
       app.LastLogonProfile = a.Omitted(0) ? L"" : a.Text(0);
       std::wstring described;
@@ -252,18 +251,18 @@ class TNameSpace final : public TDispatchObject {
       if (FAILED(app.Mailbox().LogonFailure))
         throw TAutomationError{app.Mailbox().LogonFailure, L"Cannot log on to the profile."};
     });
-    AddMethod(L"Logoff", 0, 0, [&app](const TArguments&, TVariant&) { ++app.LogoffCount; });
-    AddProperty(L"CurrentProfileName", [&app](const TArguments&, TVariant& r) { SetText(r, app.Mailbox().Profile); });
-    AddProperty(L"Type", [](const TArguments&, TVariant& r) { SetText(r, L"MAPI"); });
-    AddProperty(L"Application", [&app](const TArguments&, TVariant& r) { SetObject(r, &app); });
-    AddProperty(L"Parent", [&app](const TArguments&, TVariant& r) { SetObject(r, &app); });
-    AddMethod(L"GetDefaultFolder", 1, 1, [&app](const TArguments& a, TVariant& r) {
+    AddMethod(L"Logoff", 0, 0, [&app](const TArguments&, UniqueVariant&) { ++app.LogoffCount; });
+    AddProperty(L"CurrentProfileName", [&app](const TArguments&, UniqueVariant& r) { SetText(r, app.Mailbox().Profile); });
+    AddProperty(L"Type", [](const TArguments&, UniqueVariant& r) { SetText(r, L"MAPI"); });
+    AddProperty(L"Application", [&app](const TArguments&, UniqueVariant& r) { SetObject(r, &app); });
+    AddProperty(L"Parent", [&app](const TArguments&, UniqueVariant& r) { SetObject(r, &app); });
+    AddMethod(L"GetDefaultFolder", 1, 1, [&app](const TArguments& a, UniqueVariant& r) {
       const auto found = app.Mailbox().DefaultFolders.find(a.Int(0));
       if (found == app.Mailbox().DefaultFolders.end())
         throw TAutomationError{kMapiNotFound, L"The folder does not exist in this mailbox."};
       SetObject(r, app.Folder(found->second));
     });
-    AddMethod(L"PickFolder", 0, 0, [&app](const TArguments&, TVariant& r) {
+    AddMethod(L"PickFolder", 0, 0, [&app](const TArguments&, UniqueVariant& r) {
       SetObject(r, app.Mailbox().PickedFolder < 0 ? nullptr : app.Folder(app.Mailbox().PickedFolder));
     });
   }
@@ -280,7 +279,7 @@ class TConnectionPoint final : public ComObject<IConnectionPoint> {
 
   HRESULT STDMETHODCALLTYPE GetConnectionInterface(IID* iid) override {
     if (iid == nullptr) return E_POINTER;
-    *iid = kIidApplicationEvents;
+    *iid = kApplicationEventsIid;
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE GetConnectionPointContainer(IConnectionPointContainer** container) override {
@@ -293,9 +292,9 @@ class TConnectionPoint final : public ComObject<IConnectionPoint> {
   HRESULT STDMETHODCALLTYPE Advise(IUnknown* sink, DWORD* cookie) override {
     if (sink == nullptr || cookie == nullptr) return E_POINTER;
     *cookie = 0;
-    TComPtr<IDispatch> events;
-    if (FAILED(sink->QueryInterface(kIidApplicationEvents, events.ReceiveVoid())) &&
-        FAILED(sink->QueryInterface(IID_IDispatch, events.ReceiveVoid())))
+    ComPtr<IDispatch> events;
+    if (FAILED(sink->QueryInterface(kApplicationEventsIid, events.PutVoid())) &&
+        FAILED(sink->QueryInterface(IID_IDispatch, events.PutVoid())))
       return kConnectCannotConnect;
     *cookie = ++FLastCookie;
     FSinks.emplace(*cookie, std::move(events));
@@ -313,9 +312,9 @@ class TConnectionPoint final : public ComObject<IConnectionPoint> {
 
   void Fire(DISPID id) {
     // A subscriber may unadvise while it is being called.
-    std::vector<TComPtr<IDispatch>> sinks;
+    std::vector<ComPtr<IDispatch>> sinks;
     for (const auto& [cookie, sink] : FSinks) sinks.push_back(sink);
-    for (const TComPtr<IDispatch>& sink : sinks) {
+    for (const ComPtr<IDispatch>& sink : sinks) {
       DISPPARAMS none{nullptr, nullptr, 0, 0};
       sink->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &none, nullptr, nullptr, nullptr);
     }
@@ -331,31 +330,31 @@ class TConnectionPoint final : public ComObject<IConnectionPoint> {
 
   TApplication& FContainer;
   DWORD FLastCookie = 0;
-  std::map<DWORD, TComPtr<IDispatch>> FSinks;
+  std::map<DWORD, ComPtr<IDispatch>> FSinks;
 };
 
 // ---- The application ------------------------------------------------------------
 
 TApplication::TApplication(const TMailbox& mailbox, TServerHooks hooks)
     : FMailbox(mailbox), FHooks(std::move(hooks)), FSelection(mailbox.Selection), FEvents(new TConnectionPoint(*this)) {
-  FNameSpace = TComPtr<IDispatch>::Attach(new TNameSpace(*this));
-  if (!mailbox.NoExplorer) FExplorer = TComPtr<IDispatch>::Attach(new TExplorer(*this));
-  for (const TItemData& item : mailbox.Items) FItems.push_back(TComPtr<IDispatch>::Attach(new TItem(item)));
+  FNameSpace = ComPtr<IDispatch>::Take(new TNameSpace(*this));
+  if (!mailbox.NoExplorer) FExplorer = ComPtr<IDispatch>::Take(new TExplorer(*this));
+  for (const TItemData& item : mailbox.Items) FItems.push_back(ComPtr<IDispatch>::Take(new TItem(item)));
   for (std::size_t f = 0; f < mailbox.Folders.size(); ++f)
-    FFolders.push_back(TComPtr<IDispatch>::Attach(new TFolder(*this, static_cast<int>(f))));
+    FFolders.push_back(ComPtr<IDispatch>::Take(new TFolder(*this, static_cast<int>(f))));
 
-  AddProperty(L"Version", [this](const TArguments&, TVariant& r) { SetText(r, FMailbox.Version); });
-  AddProperty(L"Name", [](const TArguments&, TVariant& r) { SetText(r, L"Outlook"); });
-  AddMethod(L"GetNamespace", 1, 1, [this](const TArguments& a, TVariant& r) {
+  AddProperty(L"Version", [this](const TArguments&, UniqueVariant& r) { SetText(r, FMailbox.Version); });
+  AddProperty(L"Name", [](const TArguments&, UniqueVariant& r) { SetText(r, L"Outlook"); });
+  AddMethod(L"GetNamespace", 1, 1, [this](const TArguments& a, UniqueVariant& r) {
     if (CompareStringOrdinal(a.Text(0).c_str(), -1, L"MAPI", -1, TRUE) != CSTR_EQUAL)
       throw TAutomationError{E_INVALIDARG, L"The only namespace is \"MAPI\"."};
     SetObject(r, FNameSpace.Get());
   });
-  AddProperty(L"Session", [this](const TArguments&, TVariant& r) { SetObject(r, FNameSpace.Get()); });
-  AddMethod(L"ActiveExplorer", 0, 0, [this](const TArguments&, TVariant& r) { SetObject(r, FExplorer.Get()); });
-  AddMethod(L"Quit", 0, 0, [this](const TArguments&, TVariant&) { FHooks.Quit(); });
+  AddProperty(L"Session", [this](const TArguments&, UniqueVariant& r) { SetObject(r, FNameSpace.Get()); });
+  AddMethod(L"ActiveExplorer", 0, 0, [this](const TArguments&, UniqueVariant& r) { SetObject(r, FExplorer.Get()); });
+  AddMethod(L"Quit", 0, 0, [this](const TArguments&, UniqueVariant&) { FHooks.Quit(); });
 
-  AddMethod(L"StandInSetSelection", 1, 1, [this](const TArguments& a, TVariant&) {
+  AddMethod(L"StandInSetSelection", 1, 1, [this](const TArguments& a, UniqueVariant&) {
     try {
       FSelection = ParseSelection(a.Text(0), FMailbox.Items.size());
     } catch (const TMailboxError& error) {
@@ -363,21 +362,21 @@ TApplication::TApplication(const TMailbox& mailbox, TServerHooks hooks)
     }
     if (FHooks.SelectionChanged) FHooks.SelectionChanged();
   });
-  AddProperty(L"StandInSelection", [this](const TArguments&, TVariant& r) { SetText(r, FormatSelection(FSelection)); });
-  AddMethod(L"StandInQuit", 0, 0, [this](const TArguments&, TVariant&) { FHooks.Quit(); });
-  AddMethod(L"StandInCrash", 0, 0, [this](const TArguments&, TVariant&) { FHooks.Crash(); });
-  AddProperty(L"StandInProcessId", [](const TArguments&, TVariant& r) { SetInt(r, static_cast<LONG>(GetCurrentProcessId())); });
-  AddProperty(L"StandInLogonCount", [this](const TArguments&, TVariant& r) { SetInt(r, LogonCount); });
-  AddProperty(L"StandInLogoffCount", [this](const TArguments&, TVariant& r) { SetInt(r, LogoffCount); });
-  AddProperty(L"StandInLastLogonProfile", [this](const TArguments&, TVariant& r) { SetText(r, LastLogonProfile); });
-  AddProperty(L"StandInLastLogonArguments", [this](const TArguments&, TVariant& r) { SetText(r, LastLogonArguments); });
-  AddProperty(L"StandInAdviseCount", [this](const TArguments&, TVariant& r) { SetInt(r, static_cast<LONG>(FEvents->Count())); });
+  AddProperty(L"StandInSelection", [this](const TArguments&, UniqueVariant& r) { SetText(r, FormatSelection(FSelection)); });
+  AddMethod(L"StandInQuit", 0, 0, [this](const TArguments&, UniqueVariant&) { FHooks.Quit(); });
+  AddMethod(L"StandInCrash", 0, 0, [this](const TArguments&, UniqueVariant&) { FHooks.Crash(); });
+  AddProperty(L"StandInProcessId", [](const TArguments&, UniqueVariant& r) { SetInt(r, static_cast<LONG>(GetCurrentProcessId())); });
+  AddProperty(L"StandInLogonCount", [this](const TArguments&, UniqueVariant& r) { SetInt(r, LogonCount); });
+  AddProperty(L"StandInLogoffCount", [this](const TArguments&, UniqueVariant& r) { SetInt(r, LogoffCount); });
+  AddProperty(L"StandInLastLogonProfile", [this](const TArguments&, UniqueVariant& r) { SetText(r, LastLogonProfile); });
+  AddProperty(L"StandInLastLogonArguments", [this](const TArguments&, UniqueVariant& r) { SetText(r, LastLogonArguments); });
+  AddProperty(L"StandInAdviseCount", [this](const TArguments&, UniqueVariant& r) { SetInt(r, static_cast<LONG>(FEvents->Count())); });
 }
 
 TApplication::~TApplication() { FEvents->Release(); }
 
 void* TApplication::OtherInterface(REFIID iid) {
-  if (IsEqualIID(iid, kIidApplication)) return static_cast<IDispatch*>(this);
+  if (IsEqualIID(iid, kApplicationIid)) return static_cast<IDispatch*>(this);
   if (IsEqualIID(iid, IID_IConnectionPointContainer)) return static_cast<IConnectionPointContainer*>(this);
   return nullptr;
 }
@@ -390,13 +389,13 @@ HRESULT STDMETHODCALLTYPE TApplication::EnumConnectionPoints(IEnumConnectionPoin
 HRESULT STDMETHODCALLTYPE TApplication::FindConnectionPoint(REFIID iid, IConnectionPoint** point) {
   if (point == nullptr) return E_POINTER;
   *point = nullptr;
-  if (!IsEqualIID(iid, kIidApplicationEvents)) return kConnectNoConnection;
+  if (!IsEqualIID(iid, kApplicationEventsIid)) return kConnectNoConnection;
   *point = FEvents;
   FEvents->AddRef();
   return S_OK;
 }
 
-void TApplication::FireQuit() { FEvents->Fire(kDispidQuit); }
+void TApplication::FireQuit() { FEvents->Fire(kQuitDispId); }
 
 void TApplication::AbandonSubscribers() { FEvents->Abandon(); }
 

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ComPtr_win.h"
 #include "platform/WinApi_win.h"
 #include "standin/outlook/DispatchObject_win.h"
 #include "standin/outlook/Mailbox_win.h"
@@ -83,10 +84,10 @@ class TApplication final : public TDispatchObject, public IConnectionPointContai
   const TMailbox& FMailbox;
   TServerHooks FHooks;
   std::vector<std::size_t> FSelection;
-  TComPtr<IDispatch> FNameSpace;
-  TComPtr<IDispatch> FExplorer;
-  std::vector<TComPtr<IDispatch>> FItems;
-  std::vector<TComPtr<IDispatch>> FFolders;
+  ComPtr<IDispatch> FNameSpace;
+  ComPtr<IDispatch> FExplorer;
+  std::vector<ComPtr<IDispatch>> FItems;
+  std::vector<ComPtr<IDispatch>> FFolders;
   TConnectionPoint* FEvents;
 };
 

@@ -10,8 +10,8 @@
 #include <initializer_list>
 #include <vector>
 
+#include "platform/ComPtr_win.h"
 #include "platform/WinHandles_win.h"
-#include "standin/outlook/ComSupport_win.h"
 
 #include <oleauto.h>
 #include <shlobj.h>
@@ -33,10 +33,10 @@ struct TDispinterface {
 };
 
 const TDispinterface kDispinterfaces[] = {
-    {L"_Application", &kIidApplication, false},
-    {L"MAPIFolder", &kIidMapiFolder, false},
-    {L"MailItem", &kIidMailItem, false},
-    {L"ApplicationEvents", &kIidApplicationEvents, true},
+    {L"_Application", &kApplicationIid, false},
+    {L"MAPIFolder", &kMapiFolderIid, false},
+    {L"MailItem", &kMailItemIid, false},
+    {L"ApplicationEvents", &kApplicationEventsIid, true},
 };
 
 std::wstring GuidText(const GUID& guid) {
@@ -86,24 +86,24 @@ HRESULT RegistryStep(LONG status, const wchar_t* what, std::wstring& failure) {
 }
 
 HRESULT CreateTypeLibraryFile(const std::wstring& path, std::wstring& failure) {
-  TComPtr<ICreateTypeLib2> library;
-  HRESULT result = Step(CreateTypeLib2(SYS_WIN64, path.c_str(), library.Receive()), L"CreateTypeLib2", failure);
+  ComPtr<ICreateTypeLib2> library;
+  HRESULT result = Step(CreateTypeLib2(SYS_WIN64, path.c_str(), library.Put()), L"CreateTypeLib2", failure);
   if (FAILED(result)) return result;
   library->SetGuid(kLibidStandIn);
   library->SetName(const_cast<LPOLESTR>(L"StandInOutlook"));
   library->SetVersion(kLibraryMajor, kLibraryMinor);
   library->SetLcid(LOCALE_NEUTRAL);
 
-  TComPtr<ITypeLib> stdole;
-  result = Step(LoadTypeLib(L"stdole2.tlb", stdole.Receive()), L"LoadTypeLib(stdole2.tlb)", failure);
+  ComPtr<ITypeLib> stdole;
+  result = Step(LoadTypeLib(L"stdole2.tlb", stdole.Put()), L"LoadTypeLib(stdole2.tlb)", failure);
   if (FAILED(result)) return result;
-  TComPtr<ITypeInfo> dispatchInfo;
-  result = Step(stdole->GetTypeInfoOfGuid(IID_IDispatch, dispatchInfo.Receive()), L"IDispatch's type info", failure);
+  ComPtr<ITypeInfo> dispatchInfo;
+  result = Step(stdole->GetTypeInfoOfGuid(IID_IDispatch, dispatchInfo.Put()), L"IDispatch's type info", failure);
   if (FAILED(result)) return result;
 
   for (const TDispinterface& entry : kDispinterfaces) {
-    TComPtr<ICreateTypeInfo> info;
-    result = Step(library->CreateTypeInfo(const_cast<LPOLESTR>(entry.Name), TKIND_DISPATCH, info.Receive()),
+    ComPtr<ICreateTypeInfo> info;
+    result = Step(library->CreateTypeInfo(const_cast<LPOLESTR>(entry.Name), TKIND_DISPATCH, info.Put()),
                   L"CreateTypeInfo", failure);
     if (FAILED(result)) return result;
     info->SetGuid(*entry.Iid);
@@ -112,7 +112,7 @@ HRESULT CreateTypeLibraryFile(const std::wstring& path, std::wstring& failure) {
     if (SUCCEEDED(result)) result = Step(info->AddImplType(0, dispatchReference), L"AddImplType", failure);
     if (SUCCEEDED(result) && entry.HasQuit) {
       FUNCDESC quit{};
-      quit.memid = kDispidQuit;
+      quit.memid = kQuitDispId;
       quit.funckind = FUNC_DISPATCH;
       quit.invkind = INVOKE_FUNC;
       quit.callconv = CC_STDCALL;
@@ -132,8 +132,8 @@ HRESULT RegisterTypeLibrary(std::wstring& failure) {
   if (path.empty()) return Step(E_FAIL, L"the common application data folder", failure);
   HRESULT result = CreateTypeLibraryFile(path, failure);
   if (FAILED(result)) return result;
-  TComPtr<ITypeLib> library;
-  result = Step(LoadTypeLibEx(path.c_str(), REGKIND_NONE, library.Receive()), L"LoadTypeLibEx", failure);
+  ComPtr<ITypeLib> library;
+  result = Step(LoadTypeLibEx(path.c_str(), REGKIND_NONE, library.Put()), L"LoadTypeLibEx", failure);
   if (FAILED(result)) return result;
   result = Step(RegisterTypeLib(library.Get(), const_cast<LPOLESTR>(path.c_str()), nullptr), L"RegisterTypeLib", failure);
   if (FAILED(result)) return result;
@@ -156,13 +156,13 @@ HRESULT RegisterTypeLibrary(std::wstring& failure) {
 }  // namespace
 
 HRESULT RegisterServer(const std::wstring& exePath, const std::wstring& fixtureFolder, std::wstring& failure) {
-  const std::wstring clsid = GuidText(kClsidOutlookApplication);
+  const std::wstring clsid = GuidText(kOutlookApplicationClsid);
   const std::wstring command = L"\"" + exePath + L"\" \"" + fixtureFolder + L"\"";
   for (LONG status : {SetClassesValue(L"CLSID\\" + clsid, L"", kServerName),
                       SetClassesValue(L"CLSID\\" + clsid + L"\\LocalServer32", L"", command),
-                      SetClassesValue(L"CLSID\\" + clsid + L"\\ProgID", L"", kProgId),
-                      SetClassesValue(kProgId, L"", kServerName),
-                      SetClassesValue(std::wstring(kProgId) + L"\\CLSID", L"", clsid)}) {
+                      SetClassesValue(L"CLSID\\" + clsid + L"\\ProgID", L"", kOutlookProgId),
+                      SetClassesValue(kOutlookProgId, L"", kServerName),
+                      SetClassesValue(std::wstring(kOutlookProgId) + L"\\CLSID", L"", clsid)}) {
     const HRESULT result = RegistryStep(status, L"the class and ProgID keys", failure);
     if (FAILED(result)) return result;
   }
@@ -175,8 +175,8 @@ HRESULT UnregisterServer() {
     const LONG status = DeleteClassesTree(key);
     if (status != ERROR_SUCCESS && SUCCEEDED(result)) result = HRESULT_FROM_WIN32(static_cast<DWORD>(status));
   };
-  remove(L"CLSID\\" + GuidText(kClsidOutlookApplication));
-  remove(kProgId);
+  remove(L"CLSID\\" + GuidText(kOutlookApplicationClsid));
+  remove(kOutlookProgId);
   for (const TDispinterface& entry : kDispinterfaces) remove(L"Interface\\" + GuidText(*entry.Iid));
   UnRegisterTypeLib(kLibidStandIn, kLibraryMajor, kLibraryMinor, LOCALE_NEUTRAL, SYS_WIN64);
   remove(L"TypeLib\\" + GuidText(kLibidStandIn));
@@ -186,10 +186,10 @@ HRESULT UnregisterServer() {
 }
 
 HRESULT EnsureTypeLibrary(std::wstring& failure) {
-  TComPtr<ITypeLib> library;
-  if (SUCCEEDED(LoadRegTypeLib(kLibidStandIn, kLibraryMajor, kLibraryMinor, LOCALE_NEUTRAL, library.Receive()))) {
-    TComPtr<ITypeInfo> info;
-    if (SUCCEEDED(library->GetTypeInfoOfGuid(kIidMailItem, info.Receive()))) return S_OK;
+  ComPtr<ITypeLib> library;
+  if (SUCCEEDED(LoadRegTypeLib(kLibidStandIn, kLibraryMajor, kLibraryMinor, LOCALE_NEUTRAL, library.Put()))) {
+    ComPtr<ITypeInfo> info;
+    if (SUCCEEDED(library->GetTypeInfoOfGuid(kMailItemIid, info.Put()))) return S_OK;
   }
   return RegisterTypeLibrary(failure);
 }

@@ -34,7 +34,9 @@
 // crash succeed when the call reports that the server went away while
 // answering (RPC_E_DISCONNECTED, 0x800706BA, 0x800706BE): it ends as it
 // answers.
+#include "platform/AutomationValues_win.h"
 #include "platform/ComPtr_win.h"
+#include "platform/OutlookIds_win.h"
 #include "platform/WinApi_win.h"
 #include "platform/WinHandles_win.h"
 
@@ -46,11 +48,12 @@
 
 using ostrevin::ComInitialization;
 using ostrevin::ComPtr;
+using ostrevin::kOutlookApplicationClsid;
 using ostrevin::UniqueKernelHandle;
+using ostrevin::UniqueVariant;
 
 namespace {
 
-constexpr CLSID kOutlookClsid = {0x0006F03A, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
 constexpr DWORD kDefaultExitWaitMilliseconds = 30000;
 constexpr DWORD kPollMilliseconds = 100;
 
@@ -164,7 +167,7 @@ ComPtr<IDispatch> FindStandIn(DWORD milliseconds) {
   for (;;) {
     ComPtr<IUnknown> running;
     ComPtr<IDispatch> application;
-    if (SUCCEEDED(GetActiveObject(kOutlookClsid, nullptr, running.Put())) && running &&
+    if (SUCCEEDED(GetActiveObject(kOutlookApplicationClsid, nullptr, running.Put())) && running &&
         SUCCEEDED(running.QueryInterface(IID_IDispatch, application)) && application)
       return application;
     if (TimeIsUp(start, milliseconds)) return ComPtr<IDispatch>();
@@ -226,13 +229,10 @@ bool ServerWentAway(HRESULT hr) {
 
 // The stand-in's process identifier, or 0 with `hr` failing.
 DWORD ProcessIdOf(IDispatch& application, HRESULT& hr) {
-  VARIANT result;
-  VariantInit(&result);
-  hr = Call(application, L"StandInProcessId", DISPATCH_PROPERTYGET, nullptr, 0, &result);
-  if (SUCCEEDED(hr)) hr = VariantChangeType(&result, &result, 0, VT_I4);
-  const DWORD id = SUCCEEDED(hr) ? static_cast<DWORD>(result.lVal) : 0;
-  VariantClear(&result);
-  return id;
+  UniqueVariant result;
+  hr = Call(application, L"StandInProcessId", DISPATCH_PROPERTYGET, nullptr, 0, result.Put());
+  if (SUCCEEDED(hr)) hr = VariantChangeType(&result.Get(), &result.Get(), 0, VT_I4);
+  return SUCCEEDED(hr) ? static_cast<DWORD>(result.Get().lVal) : 0;
 }
 
 // Waits for the process `id` to end. A process that cannot be opened has
@@ -273,39 +273,37 @@ int Run(const Options& options) {
     return WaitForExit(id, exitWait);
   }
 
-  VARIANT argument;
-  VariantInit(&argument);
-  VARIANT result;
-  VariantInit(&result);
+  UniqueVariant argument;
+  UniqueVariant result;
   HRESULT hr = S_OK;
   switch (command.What) {
     case Kind::SetText:
-      argument.vt = VT_BSTR;
-      argument.bstrVal = SysAllocStringLen(options.Argument.data(), static_cast<UINT>(options.Argument.size()));
-      hr = argument.bstrVal != nullptr ? Call(*application.Get(), command.Member, DISPATCH_METHOD, &argument, 1, nullptr)
-                                       : E_OUTOFMEMORY;
+      argument = UniqueVariant::Text(options.Argument);
+      hr = argument.Get().bstrVal != nullptr
+               ? Call(*application.Get(), command.Member, DISPATCH_METHOD, &argument.Get(), 1, nullptr)
+               : E_OUTOFMEMORY;
       break;
     case Kind::Ending:
       hr = Call(*application.Get(), command.Member, DISPATCH_METHOD, nullptr, 0, nullptr);
       if (ServerWentAway(hr)) hr = S_OK;
       break;
     case Kind::Number:
-      hr = Call(*application.Get(), command.Member, DISPATCH_PROPERTYGET, nullptr, 0, &result);
-      if (SUCCEEDED(hr)) hr = VariantChangeType(&result, &result, 0, VT_I4);
-      if (SUCCEEDED(hr)) PrintLine(std::to_wstring(result.lVal));
+      hr = Call(*application.Get(), command.Member, DISPATCH_PROPERTYGET, nullptr, 0, result.Put());
+      if (SUCCEEDED(hr)) hr = VariantChangeType(&result.Get(), &result.Get(), 0, VT_I4);
+      if (SUCCEEDED(hr)) PrintLine(std::to_wstring(result.Get().lVal));
       break;
     case Kind::Text:
-      hr = Call(*application.Get(), command.Member, DISPATCH_PROPERTYGET, nullptr, 0, &result);
-      if (SUCCEEDED(hr)) hr = VariantChangeType(&result, &result, 0, VT_BSTR);
-      if (SUCCEEDED(hr))
-        PrintLine(result.bstrVal != nullptr ? std::wstring(result.bstrVal, SysStringLen(result.bstrVal)) : L"");
+      hr = Call(*application.Get(), command.Member, DISPATCH_PROPERTYGET, nullptr, 0, result.Put());
+      if (SUCCEEDED(hr)) hr = VariantChangeType(&result.Get(), &result.Get(), 0, VT_BSTR);
+      if (SUCCEEDED(hr)) {
+        const BSTR text = result.Get().bstrVal;
+        PrintLine(text != nullptr ? std::wstring(text, SysStringLen(text)) : L"");
+      }
       break;
     case Kind::Running:
     case Kind::WaitExit:
       break;
   }
-  VariantClear(&argument);
-  VariantClear(&result);
   return FAILED(hr) ? Failed(hr) : kExitOk;
 }
 

@@ -10,11 +10,14 @@
 #include <fstream>
 #include <initializer_list>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/AutomationValues_win.h"
+#include "platform/ComPtr_win.h"
+#include "platform/OutlookIds_win.h"
 #include "platform/WinApi_win.h"
-#include "standin/outlook/ComSupport_win.h"
 
 #include <commctrl.h>
 #include <ocidl.h>
@@ -23,11 +26,6 @@
 namespace ostrevin::standin {
 namespace {
 
-const GUID kClsidOutlookApplication = {0x0006F03A, 0, 0, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
-const GUID kIidMapiFolder = {0x00063006, 0, 0, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
-const GUID kIidMailItem = {0x00063034, 0, 0, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
-const GUID kIidApplicationEvents = {0x0006304E, 0, 0, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
-constexpr DISPID kDispidQuit = 0xF007;
 constexpr DWORD kExitWaitMilliseconds = 10000;
 
 // Bytes that a text conversion anywhere on the way would change.
@@ -75,10 +73,10 @@ DWORD RunStandIn(const std::wstring& arguments) {
 struct TOutcome {
   HRESULT Result = E_FAIL;
   SCODE Scode = S_OK;
-  TVariant Value;
+  UniqueVariant Value;
 };
 
-TOutcome Call(IDispatch* object, const wchar_t* name, std::vector<TVariant> arguments = {}) {
+TOutcome Call(IDispatch* object, const wchar_t* name, std::vector<UniqueVariant> arguments = {}) {
   TOutcome outcome;
   DISPID id = DISPID_UNKNOWN;
   LPOLESTR names[] = {const_cast<LPOLESTR>(name)};
@@ -91,7 +89,7 @@ TOutcome Call(IDispatch* object, const wchar_t* name, std::vector<TVariant> argu
   EXCEPINFO exception{};
   UINT argumentError = 0;
   outcome.Result = object->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD | DISPATCH_PROPERTYGET, &params,
-                                  outcome.Value.Receive(), &exception, &argumentError);
+                                  outcome.Value.Put(), &exception, &argumentError);
   outcome.Scode = exception.scode;
   SysFreeString(exception.bstrSource);
   SysFreeString(exception.bstrDescription);
@@ -99,23 +97,23 @@ TOutcome Call(IDispatch* object, const wchar_t* name, std::vector<TVariant> argu
   return outcome;
 }
 
-std::vector<TVariant> Arguments(std::initializer_list<LONG> numbers) {
-  std::vector<TVariant> result;
-  for (const LONG number : numbers) result.push_back(TVariant::Int(number));
+std::vector<UniqueVariant> Arguments(std::initializer_list<LONG> numbers) {
+  std::vector<UniqueVariant> result;
+  for (const LONG number : numbers) result.push_back(UniqueVariant::Int32(number));
   return result;
 }
 
-std::vector<TVariant> TextArgument(const std::wstring& text) {
-  std::vector<TVariant> result;
-  result.push_back(TVariant::Text(text));
+std::vector<UniqueVariant> TextArgument(const std::wstring& text) {
+  std::vector<UniqueVariant> result;
+  result.push_back(UniqueVariant::Text(text));
   return result;
 }
 
-TComPtr<IDispatch> Object(IDispatch* object, const wchar_t* name, std::vector<TVariant> arguments = {}) {
+ComPtr<IDispatch> Object(IDispatch* object, const wchar_t* name, std::vector<UniqueVariant> arguments = {}) {
   TOutcome outcome = Call(object, name, std::move(arguments));
   EXPECT_EQ(outcome.Result, S_OK) << testing::PrintToString(std::wstring(name));
   if (outcome.Value.Get().vt != VT_DISPATCH) return {};
-  return TComPtr<IDispatch>::Share(outcome.Value.Get().pdispVal);
+  return ComPtr<IDispatch>(outcome.Value.Get().pdispVal);
 }
 
 std::wstring Text(IDispatch* object, const wchar_t* name) {
@@ -133,8 +131,8 @@ LONG Int(IDispatch* object, const wchar_t* name) {
 }
 
 HRESULT QueryFor(IDispatch* object, const GUID& iid) {
-  TComPtr<IUnknown> answer;
-  return object->QueryInterface(iid, answer.ReceiveVoid());
+  ComPtr<IUnknown> answer;
+  return object->QueryInterface(iid, answer.PutVoid());
 }
 
 // ---- An event subscriber --------------------------------------------------------
@@ -144,7 +142,7 @@ class TQuitSink final : public IDispatch {
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
     if (object == nullptr) return E_POINTER;
     *object = nullptr;
-    if (!IsEqualIID(iid, IID_IUnknown) && !IsEqualIID(iid, IID_IDispatch) && !IsEqualIID(iid, kIidApplicationEvents))
+    if (!IsEqualIID(iid, IID_IUnknown) && !IsEqualIID(iid, IID_IDispatch) && !IsEqualIID(iid, kApplicationEventsIid))
       return E_NOINTERFACE;
     *object = static_cast<IDispatch*>(this);
     return S_OK;
@@ -190,7 +188,8 @@ class StandInOutlook : public ::testing::Test {
   }
 
   void SetUp() override {
-    ASSERT_TRUE(SUCCEEDED(OleInitialize(nullptr)));
+    ole.emplace();
+    ASSERT_TRUE(SUCCEEDED(ole->Result()));
     StartServer();
   }
 
@@ -198,8 +197,8 @@ class StandInOutlook : public ::testing::Test {
   void StartServer() {
     if (server != nullptr) CloseHandle(server);
     server = nullptr;
-    ASSERT_EQ(CoCreateInstance(kClsidOutlookApplication, nullptr, CLSCTX_LOCAL_SERVER, IID_IDispatch,
-                               application.ReceiveVoid()),
+    ASSERT_EQ(CoCreateInstance(kOutlookApplicationClsid, nullptr, CLSCTX_LOCAL_SERVER, IID_IDispatch,
+                               application.PutVoid()),
               S_OK);
     const LONG id = Int(application.Get(), L"StandInProcessId");
     server = OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, static_cast<DWORD>(id));
@@ -217,19 +216,20 @@ class StandInOutlook : public ::testing::Test {
       if (waited != WAIT_OBJECT_0) TerminateProcess(server, 1);
       CloseHandle(server);
     }
-    OleUninitialize();
+    ole.reset();
   }
 
-  TComPtr<IDispatch> Selection() {
-    const TComPtr<IDispatch> explorer = Object(application.Get(), L"ActiveExplorer");
-    return explorer ? Object(explorer.Get(), L"Selection") : TComPtr<IDispatch>();
+  ComPtr<IDispatch> Selection() {
+    const ComPtr<IDispatch> explorer = Object(application.Get(), L"ActiveExplorer");
+    return explorer ? Object(explorer.Get(), L"Selection") : ComPtr<IDispatch>();
   }
 
-  TComPtr<IDispatch> application;
-  TComPtr<IDispatch> nameSpace;
+  std::optional<OleInitialization> ole;
+  ComPtr<IDispatch> application;
+  ComPtr<IDispatch> nameSpace;
   HANDLE server = nullptr;
   // A server that ends does not release its subscribers: this process's
-  // stub holds the sink until OleUninitialize, after TearDown's.
+  // stub holds the sink until OLE is uninitialised, at the end of TearDown.
   TQuitSink sink;
 };
 
@@ -258,19 +258,19 @@ TEST_F(StandInOutlook, RegistrationRefusesABrokenFixtureAndKeepsTheOneBefore) {
 }
 
 TEST_F(StandInOutlook, SelectionHoldsTheChosenItemsAndOnlyMailsAreMailItems) {
-  const TComPtr<IDispatch> initial = Selection();
+  const ComPtr<IDispatch> initial = Selection();
   ASSERT_TRUE(initial);
   EXPECT_EQ(Int(initial.Get(), L"Count"), 1);
-  const TComPtr<IDispatch> appointment = Object(initial.Get(), L"Item", Arguments({1}));
+  const ComPtr<IDispatch> appointment = Object(initial.Get(), L"Item", Arguments({1}));
   EXPECT_EQ(Text(appointment.Get(), L"Subject"), L"Not a mail");
-  EXPECT_EQ(QueryFor(appointment.Get(), kIidMailItem), E_NOINTERFACE);
+  EXPECT_EQ(QueryFor(appointment.Get(), kMailItemIid), E_NOINTERFACE);
 
   ASSERT_EQ(Call(application.Get(), L"StandInSetSelection", TextArgument(L"3, 1")).Result, S_OK);
-  const TComPtr<IDispatch> selection = Selection();
+  const ComPtr<IDispatch> selection = Selection();
   ASSERT_EQ(Int(selection.Get(), L"Count"), 2);
-  const TComPtr<IDispatch> second = Object(selection.Get(), L"Item", Arguments({1}));
+  const ComPtr<IDispatch> second = Object(selection.Get(), L"Item", Arguments({1}));
   EXPECT_EQ(Text(second.Get(), L"Subject"), L"Second");
-  EXPECT_EQ(QueryFor(second.Get(), kIidMailItem), S_OK);
+  EXPECT_EQ(QueryFor(second.Get(), kMailItemIid), S_OK);
   EXPECT_EQ(Text(Object(selection.Get(), L"Item", Arguments({2})).Get(), L"Subject"), L"First");
   // A selection read earlier keeps the items it had.
   EXPECT_EQ(Int(initial.Get(), L"Count"), 1);
@@ -283,10 +283,10 @@ TEST_F(StandInOutlook, SelectionHoldsTheChosenItemsAndOnlyMailsAreMailItems) {
 
 TEST_F(StandInOutlook, AttachmentsSaveTheirBytesAndAnInjectedFailureComesAsItsCode) {
   ASSERT_EQ(Call(application.Get(), L"StandInSetSelection", TextArgument(L"1")).Result, S_OK);
-  const TComPtr<IDispatch> mail = Object(Selection().Get(), L"Item", Arguments({1}));
-  const TComPtr<IDispatch> attachments = Object(mail.Get(), L"Attachments");
+  const ComPtr<IDispatch> mail = Object(Selection().Get(), L"Item", Arguments({1}));
+  const ComPtr<IDispatch> attachments = Object(mail.Get(), L"Attachments");
   ASSERT_EQ(Int(attachments.Get(), L"Count"), 3);
-  const TComPtr<IDispatch> first = Object(attachments.Get(), L"Item", Arguments({1}));
+  const ComPtr<IDispatch> first = Object(attachments.Get(), L"Item", Arguments({1}));
   EXPECT_EQ(Text(first.Get(), L"FileName"), L"r\u00E9sum\u00E9.txt");
   EXPECT_EQ(Text(Object(attachments.Get(), L"Item", Arguments({2})).Get(), L"FileName"), L"");
 
@@ -311,26 +311,26 @@ TEST_F(StandInOutlook, AttachmentsSaveTheirBytesAndAnInjectedFailureComesAsItsCo
 TEST_F(StandInOutlook, DefaultFolderLeadsUpThroughFoldersToTheNameSpace) {
   nameSpace = Object(application.Get(), L"GetNamespace", TextArgument(L"MAPI"));
   ASSERT_TRUE(nameSpace);
-  TComPtr<IDispatch> folder = Object(nameSpace.Get(), L"GetDefaultFolder", Arguments({10}));
+  ComPtr<IDispatch> folder = Object(nameSpace.Get(), L"GetDefaultFolder", Arguments({10}));
   for (const wchar_t* name : {L"Contacts", L"Personal", L"Mailbox - Test"}) {
     ASSERT_TRUE(folder);
-    EXPECT_EQ(QueryFor(folder.Get(), kIidMapiFolder), S_OK) << testing::PrintToString(std::wstring(name));
+    EXPECT_EQ(QueryFor(folder.Get(), kMapiFolderIid), S_OK) << testing::PrintToString(std::wstring(name));
     EXPECT_EQ(Text(folder.Get(), L"Name"), name);
     folder = Object(folder.Get(), L"Parent");
   }
   ASSERT_TRUE(folder);
-  EXPECT_EQ(QueryFor(folder.Get(), kIidMapiFolder), E_NOINTERFACE);
+  EXPECT_EQ(QueryFor(folder.Get(), kMapiFolderIid), E_NOINTERFACE);
   EXPECT_EQ(Text(folder.Get(), L"CurrentProfileName"), L"Test Profile");
   EXPECT_EQ(Call(nameSpace.Get(), L"GetDefaultFolder", Arguments({13})).Scode, static_cast<SCODE>(0x8004010F));
 }
 
 TEST_F(StandInOutlook, LogonIsCountedWithTheArgumentsAsTheyCame) {
   nameSpace = Object(application.Get(), L"GetNamespace", TextArgument(L"MAPI"));
-  std::vector<TVariant> logon;
-  logon.push_back(TVariant::Text(L"Test Profile"));
-  logon.push_back(TVariant::Omitted());
-  logon.push_back(TVariant::Bool(true));
-  logon.push_back(TVariant::Bool(true));
+  std::vector<UniqueVariant> logon;
+  logon.push_back(UniqueVariant::Text(L"Test Profile"));
+  logon.push_back(UniqueVariant::Omitted());
+  logon.push_back(UniqueVariant::Boolean(true));
+  logon.push_back(UniqueVariant::Boolean(true));
   ASSERT_EQ(Call(nameSpace.Get(), L"Logon", std::move(logon)).Result, S_OK);
   ASSERT_EQ(Call(nameSpace.Get(), L"Logoff").Result, S_OK);
   EXPECT_EQ(Int(application.Get(), L"StandInLogonCount"), 1);
@@ -340,26 +340,26 @@ TEST_F(StandInOutlook, LogonIsCountedWithTheArgumentsAsTheyCame) {
 }
 
 TEST_F(StandInOutlook, StandInQuitFiresQuitToTheSubscriberBeforeItReturnsThenEnds) {
-  TComPtr<IConnectionPointContainer> container;
-  ASSERT_EQ(application->QueryInterface(IID_IConnectionPointContainer, container.ReceiveVoid()), S_OK);
-  TComPtr<IConnectionPoint> point;
-  ASSERT_EQ(container->FindConnectionPoint(kIidApplicationEvents, point.Receive()), S_OK);
+  ComPtr<IConnectionPointContainer> container;
+  ASSERT_EQ(application->QueryInterface(IID_IConnectionPointContainer, container.PutVoid()), S_OK);
+  ComPtr<IConnectionPoint> point;
+  ASSERT_EQ(container->FindConnectionPoint(kApplicationEventsIid, point.Put()), S_OK);
   DWORD cookie = 0;
   ASSERT_EQ(point->Advise(&sink, &cookie), S_OK);
   EXPECT_EQ(Int(application.Get(), L"StandInAdviseCount"), 1);
 
   ASSERT_EQ(Call(application.Get(), L"StandInQuit").Result, S_OK);
-  EXPECT_EQ(sink.Calls, std::vector<DISPID>{kDispidQuit});
+  EXPECT_EQ(sink.Calls, std::vector<DISPID>{kQuitDispId});
   EXPECT_EQ(WaitForSingleObject(server, kExitWaitMilliseconds), WAIT_OBJECT_0);
   const TOutcome after = Call(application.Get(), L"Version");
   EXPECT_TRUE(FAILED(after.Result)) << std::hex << after.Result;
 }
 
 TEST_F(StandInOutlook, StandInCrashEndsWithoutQuitAndTheNextCreationStartsAFreshServer) {
-  TComPtr<IConnectionPointContainer> container;
-  ASSERT_EQ(application->QueryInterface(IID_IConnectionPointContainer, container.ReceiveVoid()), S_OK);
-  TComPtr<IConnectionPoint> point;
-  ASSERT_EQ(container->FindConnectionPoint(kIidApplicationEvents, point.Receive()), S_OK);
+  ComPtr<IConnectionPointContainer> container;
+  ASSERT_EQ(application->QueryInterface(IID_IConnectionPointContainer, container.PutVoid()), S_OK);
+  ComPtr<IConnectionPoint> point;
+  ASSERT_EQ(container->FindConnectionPoint(kApplicationEventsIid, point.Put()), S_OK);
   DWORD cookie = 0;
   ASSERT_EQ(point->Advise(&sink, &cookie), S_OK);
   ASSERT_EQ(Call(application.Get(), L"StandInCrash").Result, S_OK);
@@ -390,10 +390,10 @@ TEST_F(StandInOutlook, TheWindowListsTheItemsAndSharesTheSelection) {
 }
 
 TEST_F(StandInOutlook, ClosingTheWindowFiresQuitAndEnds) {
-  TComPtr<IConnectionPointContainer> container;
-  ASSERT_EQ(application->QueryInterface(IID_IConnectionPointContainer, container.ReceiveVoid()), S_OK);
-  TComPtr<IConnectionPoint> point;
-  ASSERT_EQ(container->FindConnectionPoint(kIidApplicationEvents, point.Receive()), S_OK);
+  ComPtr<IConnectionPointContainer> container;
+  ASSERT_EQ(application->QueryInterface(IID_IConnectionPointContainer, container.PutVoid()), S_OK);
+  ComPtr<IConnectionPoint> point;
+  ASSERT_EQ(container->FindConnectionPoint(kApplicationEventsIid, point.Put()), S_OK);
   DWORD cookie = 0;
   ASSERT_EQ(point->Advise(&sink, &cookie), S_OK);
   const HWND window = FindWindowW(L"OstrevinStandInOutlook", L"Stand-in Outlook");
@@ -402,7 +402,7 @@ TEST_F(StandInOutlook, ClosingTheWindowFiresQuitAndEnds) {
   // The event is a call into this apartment: the wait must let it in.
   DWORD signalled = 0;
   EXPECT_EQ(CoWaitForMultipleHandles(0, kExitWaitMilliseconds, 1, &server, &signalled), S_OK);
-  EXPECT_EQ(sink.Calls, std::vector<DISPID>{kDispidQuit});
+  EXPECT_EQ(sink.Calls, std::vector<DISPID>{kQuitDispId});
 }
 
 // Last of all: after a kill, Wine's rpcss keeps the dead server's class

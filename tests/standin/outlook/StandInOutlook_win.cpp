@@ -30,6 +30,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ComPtr_win.h"
 #include "standin/outlook/DispatchObject_win.h"
 #include "standin/outlook/MailboxWindow_win.h"
 #include "standin/outlook/Mailbox_win.h"
@@ -197,7 +198,7 @@ int Serve(const TOptions& options) {
   hooks.SelectionChanged = [&]() {
     if (window != nullptr) window->ShowSelection();
   };
-  TComPtr<TApplication> owner = TComPtr<TApplication>::Attach(new TApplication(mailbox, hooks));
+  ComPtr<TApplication> owner = ComPtr<TApplication>::Take(new TApplication(mailbox, hooks));
   application = owner.Get();
   // Set below once the server is registered (only when COM started it).
   std::function<bool()> unused = []() { return false; };
@@ -219,7 +220,7 @@ int Serve(const TOptions& options) {
   // a strong one would count as an external connection of its own that
   // never goes (Wine reports an object's connections only when they go from
   // none to some and back), hiding the clients' references.
-  const HRESULT active = RegisterActiveObject(static_cast<IDispatch*>(application), kClsidOutlookApplication,
+  const HRESULT active = RegisterActiveObject(static_cast<IDispatch*>(application), kOutlookApplicationClsid,
                                               ACTIVEOBJECT_WEAK, &activeCookie);
   if (FAILED(active)) ReportError(L"RegisterActiveObject failed (" + HexCode(active) + L")");
   // What the registration itself holds, should COM count it.
@@ -234,7 +235,7 @@ int Serve(const TOptions& options) {
   }
   DWORD classCookie = 0;
   const HRESULT registered =
-      CoRegisterClassObject(kClsidOutlookApplication, &factory, CLSCTX_LOCAL_SERVER, REGCLS_MULTIPLEUSE, &classCookie);
+      CoRegisterClassObject(kOutlookApplicationClsid, &factory, CLSCTX_LOCAL_SERVER, REGCLS_MULTIPLEUSE, &classCookie);
   if (FAILED(registered)) {
     ReportError(L"CoRegisterClassObject failed (" + HexCode(registered) + L")");
     stopping = true;
@@ -270,10 +271,10 @@ int Register(const TOptions& options) {
     ReportError(error.Message());
     return 2;
   }
-  if (FAILED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) return 3;
+  const ComInitialization com;
+  if (FAILED(com.Result())) return 3;
   std::wstring failure;
   const HRESULT result = RegisterServer(ExePath(), fixture, failure);
-  CoUninitialize();
   if (FAILED(result)) {
     ReportError(L"registration failed at " + failure + L" (" + HexCode(result) + L")");
     return 3;
@@ -282,9 +283,9 @@ int Register(const TOptions& options) {
 }
 
 int Unregister() {
-  if (FAILED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) return 3;
+  const ComInitialization com;
+  if (FAILED(com.Result())) return 3;
   const HRESULT result = UnregisterServer();
-  CoUninitialize();
   if (FAILED(result)) {
     ReportError(L"unregistration failed (" + HexCode(result) + L")");
     return 3;

@@ -62,6 +62,7 @@
 #include <vector>
 
 using ostrevin::ComPtr;
+using ostrevin::OleInitialization;
 using ostrevin::TDragData;
 
 namespace {
@@ -331,7 +332,9 @@ int wmain(int argc, wchar_t** argv) {
   }
   SetForegroundWindow(window);
 
-  if (FAILED(OleInitialize(nullptr))) {
+  // Declared before the data object, so that OLE goes after it.
+  const OleInitialization ole;
+  if (FAILED(ole.Result())) {
     std::fputs("dragsource: OleInitialize failed\n", stderr);
     return 1;
   }
@@ -341,7 +344,6 @@ int wmain(int argc, wchar_t** argv) {
     const CLIPFORMAT format = FormatOfName(name);
     if (format == 0) {
       std::fprintf(stderr, "dragsource: cannot register the format \"%ls\"\n", name.c_str());
-      OleUninitialize();
       return 1;
     }
     data->Add(format, RenderingOf(format, name));
@@ -386,6 +388,5 @@ int wmain(int argc, wchar_t** argv) {
               static_cast<long>(source.LastFeedback()), dropped ? "yes" : "no",
               source.TimedOut() ? "timeout" : ResultText(result, buffer, sizeof(buffer)));
   std::fflush(stdout);
-  OleUninitialize();
   return source.TimedOut() ? 3 : 0;
 }

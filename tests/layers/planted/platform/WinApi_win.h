@@ -1,0 +1,3 @@
+// The one header allowed the Windows API header.
+#pragma once
+#include <Windows.h>
