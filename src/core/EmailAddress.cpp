@@ -1,7 +1,10 @@
-// EmailAddress.cpp - turning what a user types into an address field into entries.
+// EmailAddress.cpp - turning what a user types into an address field into entries (part of VemLXUtils).
 //
 // Positions below are 0-based; npos stands for "not found".
 #include "core/EmailAddress.h"
+
+#include <cstdint>
+#include <unordered_set>
 
 #include "core/TextCompare.h"
 #include "core/TextUtils.h"
@@ -64,29 +67,51 @@ std::wstring Without(std::wstring_view s, wchar_t a, wchar_t b) {
   return result;
 }
 
-// "Comes after": a position that is not found counts as -1, before all.
-bool After(std::size_t p, std::size_t q) {
-  return p != npos && (q == npos || p > q);
-}
+bool IsBlank(wchar_t c) { return static_cast<std::uint32_t>(c) <= 0x20; }
+bool IsSeparator(wchar_t c) { return c == L',' || c == L';'; }
 
-// The position of the separator ("," or ";") that ends the first entry of
-// `t`, or npos when `t` holds a single entry. A separator inside double
-// quotes, or one that follows a display name without an address yet
-// ("Doe, Jane <jane@x.org>"), does not end it.
-std::size_t FindEndOfFirstAddress(std::wstring_view t) {
+// The end of the entry of `t` that starts at `start`: the position of the
+// separator ("," or ";") or blank that ends it, or npos when it runs to the
+// end. A separator inside double quotes, or one that follows a display name
+// without an address yet ("Doe, Jane <jane@x.org>"), does not end it. A
+// blank ends a bare address when more than a separator or a bracketed
+// address follows ("a@x.org B <b@y.org>" holds two entries). One pass: the
+// positions that matter are kept as the scan goes.
+std::size_t FindEndOfAddress(std::wstring_view t, std::size_t start) {
   bool inQuotes = false;
-  for (std::size_t p = 0; p < t.size(); ++p) {
+  bool seenText = false;         // a non-blank character since start
+  wchar_t lastText = 0;          // the last of them
+  std::size_t lastQuote = npos;  // the last '"', '<' and '@' since start
+  std::size_t lastOpening = npos;
+  std::size_t lastAt = npos;
+  // "Comes after": a position that is not found counts as before all.
+  const auto after = [](std::size_t p, std::size_t q) { return p != npos && (q == npos || p > q); };
+  for (std::size_t p = start; p < t.size(); ++p) {
     const wchar_t c = t[p];
     if (c == L'"') {
       inQuotes = !inQuotes;
+      seenText = true;
+      lastText = c;
+      lastQuote = p;
       continue;
     }
-    if (inQuotes || (c != L',' && c != L';')) continue;
-    const std::wstring part = Trim(t.substr(0, p));
-    if (part.empty()) return p;
-    const std::size_t lastQuote = part.rfind(L'"');
-    if (part.back() == L'>' && After(part.rfind(L'<'), lastQuote)) return p;
-    if (After(part.rfind(L'@'), lastQuote)) return p;
+    if (!inQuotes && IsSeparator(c)) {
+      if (!seenText) return p;
+      if (lastText == L'>' && after(lastOpening, lastQuote)) return p;
+      if (after(lastAt, lastQuote)) return p;
+    } else if (!inQuotes && IsBlank(c)) {
+      if (seenText && lastOpening == npos && after(lastAt, lastQuote)) {
+        std::size_t next = p;
+        while (next < t.size() && IsBlank(t[next])) ++next;
+        if (next < t.size() && !IsSeparator(t[next]) && t[next] != L'<') return p;
+      }
+      continue;
+    }
+    if (IsBlank(c)) continue;
+    seenText = true;
+    lastText = c;
+    if (c == L'<') lastOpening = p;
+    if (c == L'@') lastAt = p;
   }
   return npos;
 }
@@ -167,17 +192,15 @@ void ParseEmailAddressList(TVemStringList& list, std::wstring_view text, std::ws
   }
 
   list.Clear();
-  for (;;) {
-    const std::size_t p = FindEndOfFirstAddress(t);
-    const std::wstring_view first = p == npos ? std::wstring_view(t) : std::wstring_view(t).substr(0, p);
-    std::wstring entry = FormatEmailAddress(first, defaultName, withName, keepNameOnly);
-    if (!entry.empty()) {
-      bool known = false;
-      for (int i = 0; i < list.Count() && !known; ++i) known = SameText(list.Strings(i), entry);
-      if (!known) list.Add(std::move(entry));
-    }
+  // The entries so far, case folded: SameText is equality of folded texts.
+  std::unordered_set<std::wstring> known;
+  for (std::size_t start = 0;;) {
+    const std::size_t p = FindEndOfAddress(t, start);
+    const std::wstring_view entryText = std::wstring_view(t).substr(start, p == npos ? npos : p - start);
+    std::wstring entry = FormatEmailAddress(entryText, defaultName, withName, keepNameOnly);
+    if (!entry.empty() && known.insert(FoldCase(entry)).second) list.Add(std::move(entry));
     if (p == npos) break;
-    t.erase(0, p + 1);
+    start = p + 1;
   }
 }
 

@@ -1,4 +1,4 @@
-// Format.cpp - the "%" formats of the system's messages.
+// Format.cpp - the "%" formats of the system's messages (part of the runtime library).
 //
 // A single left-to-right pass over the format: literal text is copied, each
 // specifier is parsed, its argument converted and padded. Numbers are written
@@ -215,8 +215,15 @@ class TFormatter {
   }
 
   // A width or precision; "*" takes the next argument, which must be an
-  // integer. A negative value counts as not given (-1).
+  // integer. A negative value counts as not given (-1); one above
+  // kMaxFormatWidth raises ERangeError.
   int Resolve(const TNumber& n) {
+    const int value = ResolveUnchecked(n);
+    if (value > kMaxFormatWidth) throw ERangeError(L"Range check error");
+    return value;
+  }
+
+  int ResolveUnchecked(const TNumber& n) {
     if (!n.Present) return -1;
     if (!n.Star) return n.Value;
     const FormatArg::Value& v = NextArg();

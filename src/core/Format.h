@@ -1,4 +1,4 @@
-// Format.h - the "%" formats of the system's messages.
+// Format.h - the "%" formats of the system's messages (part of the runtime library).
 //
 //   Format(L"Could not create %s", {folder});
 //   Format(L"Log_%.4d%.2d%.2d_", {year, month, day});
@@ -32,7 +32,9 @@
 // signed value of the same bits.
 // Width pads on the left with spaces, or on the right after "-"; widths and
 // precisions count UTF-16 code units, and a precision never splits a
-// surrogate pair. There is no zero flag: %08x pads with spaces.
+// surrogate pair. There is no zero flag: %08x pads with spaces. A width or
+// precision above kMaxFormatWidth raises ERangeError "Range check error", so
+// a hostile format string cannot ask for gigabytes.
 // An index selects the argument; following specifiers without an index take
 // the arguments after it. A malformed specifier, an unknown type, a
 // specifier that does not match its argument (d with a string, f with an
@@ -48,6 +50,9 @@
 #include <variant>
 
 namespace ostrevin {
+
+// The largest width or precision: far above any text the system formats.
+inline constexpr int kMaxFormatWidth = 65535;
 
 class FormatArg {
  public:

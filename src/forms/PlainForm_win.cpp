@@ -363,8 +363,24 @@ void TForm::Hide() { ShowWindow(FHandle, SW_HIDE); }
 
 void TForm::Close() { PostMessageW(FHandle, WM_CLOSE, 0, 0); }
 
+namespace {
+
+// A multi-line edit control with ES_WANTRETURN.
+bool WantsReturn(HWND control) {
+  if (control == nullptr) return false;
+  wchar_t className[16] = {};
+  if (GetClassNameW(control, className, 16) == 0 || CompareStringOrdinal(className, -1, L"Edit", -1, TRUE) != CSTR_EQUAL)
+    return false;
+  const LONG_PTR style = GetWindowLongPtrW(control, GWL_STYLE);
+  return (style & ES_MULTILINE) != 0 && (style & ES_WANTRETURN) != 0;
+}
+
+}  // namespace
+
 bool TForm::IsShortCut(const MSG& msg) {
   if (msg.message != WM_KEYDOWN || (msg.wParam != VK_ESCAPE && msg.wParam != VK_RETURN)) return false;
+  // Enter in a multi-line edit that wants Return is a line break there.
+  if (msg.wParam == VK_RETURN && WantsReturn(msg.hwnd)) return false;
   // Escape presses the form's cancel button, Enter its default button.
   for (const TControlWindow& control : FControls) {
     const bool presses = msg.wParam == VK_ESCAPE ? control.Design.Cancel : control.Design.Default;

@@ -124,7 +124,8 @@ class TForm {
   void Close();
 
   // Keyboard shortcuts of the form; true when the key was consumed. Escape
-  // presses the design's cancel button and Enter its default button.
+  // presses the design's cancel button and Enter its default button, except
+  // in a multi-line edit that wants Return, where Enter is a line break.
   virtual bool IsShortCut(const MSG& msg);
 
   // Gives the control `curName` the name `newName`, after ValidateRename.

@@ -58,8 +58,10 @@ std::optional<std::wstring> AskForFolder() {
 }  // namespace
 
 bool TOutlookEmailDragDropHandler::DragEnter(DataObject& dataObject, std::uint32_t, std::uint32_t&) {
-  if (!HasRenPrivateSourceFolder(dataObject)) return false;
+  // A use left over from a drag whose DragLeave never came goes first,
+  // whatever this drag brings.
   FLease.Release();
+  if (!HasRenPrivateSourceFolder(dataObject)) return false;
   // Given back when the probe refuses or fails.
   TOutlookSessionLease lease;
   try {

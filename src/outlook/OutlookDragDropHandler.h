@@ -27,10 +27,11 @@ inline constexpr std::uint32_t kProbeTimeBudgetMs = 1000;
 
 class TOutlookEmailDragDropHandler final : public TShellDropHandler {
  public:
-  // Accepts a drag from Outlook whose explorer has a mail item selected, or
-  // one whose selected items take longer than kProbeTimeBudgetMs to look
-  // through; from then until DragLeave or Drop the handler holds one use of
-  // the broker's session. A session that cannot be had refuses the drag
+  // First gives back a use still held from an earlier drag whose DragLeave
+  // never came (OLE can skip it). Accepts a drag from Outlook whose explorer
+  // has a mail item selected, or one whose selected items take longer than
+  // kProbeTimeBudgetMs to look through; from then until DragLeave or Drop
+  // the handler holds one use of the broker's session. A session that cannot be had refuses the drag
   // silently; a failing Outlook call raises (after giving the session back).
   bool DragEnter(DataObject& dataObject, std::uint32_t keyState, std::uint32_t& effect) override;
   void DragOver(std::uint32_t keyState, std::uint32_t& effect) override;

@@ -81,7 +81,9 @@ void TZereZirurodAvavLaunchForm::FormCreate() {
 void TZereZirurodAvavLaunchForm::SaveSettings() {
   TVemRegistryLX reg;
   OpenSettingsKey(reg);
-  reg.WriteBool(L"UseMapi", FWindow->UseMapi());
+  // While Outlook's build rules MAPI out the switch is off whatever the
+  // user chose; the choice stored in the shared key is left as it is.
+  if (!MapiUnusable()) reg.WriteBool(L"UseMapi", FWindow->UseMapi());
   reg.WriteString(L"Profile", FWindow->ProfileText());
   reg.WriteString(L"ContactsFolder", FWindow->FolderPath(TOutlookFolderBox::Contacts));
   reg.WriteString(L"TasksFolder", FWindow->FolderPath(TOutlookFolderBox::Tasks));

@@ -64,8 +64,9 @@ class TZereZirurodAvavLaunchForm final : private OutlookSyncWindowEvents {
   // controls and, when a folder box is empty, asks Outlook for its default
   // folders.
   void FormCreate();
-  // Writes the six settings from the controls, creating the key. Registry
-  // errors raise.
+  // Writes the six settings from the controls, creating the key; "UseMapi"
+  // only while MAPI can be used with Outlook's build, so a switch forced off
+  // does not overwrite the user's stored choice. Registry errors raise.
   void SaveSettings();
   // ConnectOutlook, then the paths of Outlook's default contacts, tasks and
   // calendar folders into their boxes.

@@ -77,10 +77,10 @@ class Win32FileSystem : public FileSystem {
         CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (file) return true;
     const DWORD error = GetLastError();
-    // A folder of that name answers "access denied" rather than "exists".
-    if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS ||
-        GetFileAttributesW(name.c_str()) != INVALID_FILE_ATTRIBUTES)
-      return false;
+    // Taken only when something of that name is there: a folder answers
+    // "access denied" rather than "exists", and a path whose folder part is
+    // a file may answer "exists" although nothing can ever be made there.
+    if (GetFileAttributesW(name.c_str()) != INVALID_FILE_ATTRIBUTES) return false;
     SetLastError(error);
     RaiseFileError<EFCreateError>(L"Cannot create file \"%s\". %s", name);
   }

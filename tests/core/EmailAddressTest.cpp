@@ -114,6 +114,23 @@ TEST(EmailAddressTest, ParseEmailAddressListSplitsAtSeparatorsOutsideNames) {
   // One address a line, as pasted from a list: never run together.
   EXPECT_THAT(Parse(L"a@x.com\r\nb@y.com\nc@z.com\td@w.com", false),
               ElementsAre(L"a@x.com", L"b@y.com", L"c@z.com", L"d@w.com"));
+  // A bare address before a named one: two entries, the name takes nothing of the first.
+  for (const wchar_t* text : {L"a@x.com\r\nB <b@y.com>", L"a@x.com B <b@y.com>", L"a@x.com\tB C <b@y.com>"})
+    EXPECT_THAT(Parse(text), ElementsAre(L"\"Friend\" <a@x.com>", ::testing::StartsWith(L"\"B")));
+  EXPECT_THAT(Parse(L"a@x.com\nB <b@y.com>"), ElementsAre(L"\"Friend\" <a@x.com>", L"\"B\" <b@y.com>"));
+  // An address written as the name of a bracketed one stays its name.
+  EXPECT_THAT(Parse(L"a@x.com <b@y.com>"), ElementsAre(L"\"a@x.com\" <b@y.com>"));
+}
+
+TEST(EmailAddressTest, ParseEmailAddressListTakesTimeInProportionToItsText) {
+  // Many entries, and one long entry with many separators and no address:
+  // a parser that copies or erases the text at every separator, or
+  // compares every entry with every earlier one, takes minutes here.
+  std::wstring manyEntries, longName;
+  for (int i = 0; i < 100000; ++i) manyEntries += L"u" + std::to_wstring(i) + L"@x.com, ";
+  for (int i = 0; i < 200000; ++i) longName += L"n,";
+  EXPECT_EQ(Parse(manyEntries, false).size(), 100000u);
+  EXPECT_THAT(Parse(longName, true, true), ::testing::SizeIs(1));
 }
 
 TEST(EmailAddressTest, ParseEmailAddressListDropsEmptyAndRepeatedEntries) {

@@ -168,5 +168,16 @@ TEST(FormatTest, MalformedFormatsAndMismatchedArgumentsRaise) {
   ExpectInvalid(L"%99999999999d", {1});            // width beyond int
 }
 
+TEST(FormatTest, WidthAndPrecisionAreCapped) {
+  // The largest still formats; beyond it a format string cannot make the
+  // program allocate gigabytes.
+  EXPECT_EQ(Format(L"%65535d", {7}).size(), 65535u);
+  EXPECT_EQ(Format(L"%.65535d", {7}).size(), 65535u);
+  for (const wchar_t* format : {L"%999999999d", L"%.999999999d", L"%65536s", L"%-65536s", L"%.65536s"})
+    EXPECT_THROW(Format(format, {7}), ERangeError) << WideToUtf8(format);
+  EXPECT_THROW(Format(L"%*d", {65536, 7}), ERangeError);
+  EXPECT_THROW(Format(L"%.*d", {std::int64_t{999999999}, 7}), ERangeError);
+}
+
 }  // namespace
 }  // namespace ostrevin

@@ -147,6 +147,17 @@ TEST_F(OutlookDropHandler, TheProbeAcceptsAMailOrALongLookAndRefusesEverythingEl
   EXPECT_TRUE(Shown.empty());
 }
 
+TEST_F(OutlookDropHandler, EveryDragEnterFirstGivesBackAUseWhoseDragLeaveNeverCame) {
+  Select({FakeOutlookItem::Mail()});
+  EXPECT_TRUE(Enter());
+  EXPECT_TRUE(Enter());  // no DragLeave in between: still one use
+  EXPECT_EQ(UseCount(), 1);
+  FakeDataObject text({1, 13});
+  EXPECT_FALSE(Enter(text));  // a drag of something else
+  EXPECT_EQ(UseCount(), 0);
+  EXPECT_FALSE(handler->NameSpace());
+}
+
 TEST_F(OutlookDropHandler, AnOutlookThatCannotBeReachedRefusesSilently) {
   outlook.Fail(L"Server.Connect", static_cast<std::int32_t>(0x80080005u));
   Select({FakeOutlookItem::Mail()});
@@ -207,6 +218,19 @@ TEST_F(OutlookDropHandler, CancellingTheFolderDialogSavesNothing) {
   ASSERT_TRUE(DragAndDrop());
   EXPECT_TRUE(Saved().empty());
   EXPECT_EQ(progress.Created, 0);
+  EXPECT_EQ(UseCount(), 0);
+}
+
+TEST_F(OutlookDropHandler, AFileChosenAsTheFolderFailsTheFirstSaveAndSavesNothing) {
+  platform.Files.AddFile(L"C:\\Notes\\todo.txt", Text("mine"));
+  shell.Answer = L"C:\\Notes\\todo.txt";
+  Select({FakeOutlookItem::Mail({Attachment(L"a.txt"), Attachment(L"b.txt")})});
+  ASSERT_TRUE(Enter());
+  EXPECT_THROW(Drop(), EFCreateError);
+  EXPECT_TRUE(outlook.SavePaths.empty());
+  EXPECT_EQ(platform.Files.FileNames(L"C:\\Notes"), (Strings{L"todo.txt"}));
+  EXPECT_EQ(platform.Files.ReadAllBytes(L"C:\\Notes\\todo.txt"), Text("mine"));
+  EXPECT_EQ(progress.Open(), nullptr);
   EXPECT_EQ(UseCount(), 0);
 }
 

@@ -311,6 +311,20 @@ TEST_F(SessionBroker, AnOutlookOfAnotherBuildSwitchesMapiOff) {
                      L"MAPI Enhancements are not available because Microsoft Outlook is compiled for x86."}));
 }
 
+TEST_F(SessionBroker, TheStoredMapiChoiceSurvivesWhileOutlooksBuildForbidsMapi) {
+  // The settings key is shared with other programs: the switch forced off
+  // here is not the user's choice and is not written back.
+  InstallFakeOutlook(platform, /*is64Bit=*/false);
+  WriteSetting(L"UseMapi", true);
+  Acquire();
+  Release();
+  Window().Events->FormClose();
+  Acquire();
+  EXPECT_FALSE(Window().UseMapiChecked);
+  EXPECT_EQ(RegReadIntegerDef(RegistryRoot::CurrentUser, kOutlookSyncSettingsKey, L"UseMapi", 7), 1);
+  EXPECT_EQ(Setting(L"Profile"), L"Outlook");  // the other settings are saved as ever
+}
+
 TEST_F(SessionBroker, TheWindowsControlsFollowTheSession) {
   Acquire();
   OutlookSyncWindowEvents& events = *Window().Events;

@@ -81,6 +81,10 @@ TEST_F(FileSystemWin, ANewFileIsMadeOnlyWhereNothingOfThatNameIs) {
   EXPECT_FALSE(files.CreateNewFile(FRoot + L"\\Folder"));
   EXPECT_THROW(files.CreateNewFile(FRoot + L"\\missing\\a.txt"), EFCreateError);
   EXPECT_THROW(files.CreateNewFile(FRoot + L"\\a|b.txt"), EFCreateError);
+  // A file chosen where a folder should be: an error, never "taken" (which
+  // would have the numbering try names without end).
+  EXPECT_THROW(files.CreateNewFile(file + L"\\a.txt"), EFCreateError);
+  EXPECT_THROW(files.CreateNewFile(file + L"\\a (2).txt"), EFCreateError);
 
   EXPECT_TRUE(files.RemoveFile(file));
   EXPECT_FALSE(files.FileExists(file));

@@ -15,10 +15,14 @@ class TTestForm : public TVemFormLX {
  public:
   std::vector<std::wstring> ClassChain() const override { return {L"TTestForm", L"TVemFormLX"}; }
   int FColorChanges = 0;
+  int DefaultPresses = 0;
 
  protected:
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, bool& handled) override {
     if (message == WM_SYSCOLORCHANGE) ++FColorChanges;
+    if (message == WM_COMMAND && HIWORD(wParam) == BN_CLICKED && FindControl(L"OKBtn") != nullptr &&
+        reinterpret_cast<HWND>(lParam) == FindControl(L"OKBtn")->Handle)
+      ++DefaultPresses;
     return TVemFormLX::HandleMessage(message, wParam, lParam, handled);
   }
 };
@@ -43,7 +47,10 @@ FormDesign TestDesign() {
   design.Controls = {
       Control(ControlKind::MultiLineEdit, L"Memo", 8, 8, 180, 40, L"first line\r\nsecond line"),
       Control(ControlKind::ListBox, L"List", 8, 56, 180, 40),
+      Control(ControlKind::Edit, L"Line", 8, 100, 120, 16),
+      Control(ControlKind::Button, L"OKBtn", 136, 98, 56, 20, L"OK"),
   };
+  design.Controls.back().Default = true;
   return design;
 }
 
@@ -145,6 +152,32 @@ TEST_F(FormsWin, CtrlASelectsAllInAnEditButNotInAList) {
   EXPECT_FALSE(FOther->IsShortCut(msg));  // Shift+A is typing
   keys[VK_SHIFT] = 0;
   SetKeyboardState(keys);
+}
+
+TEST_F(FormsWin, EnterIsALineBreakInAMultiLineEditAndPressesTheDefaultButtonElsewhere) {
+  TControlWindow* memo = FOther->FindControl(L"Memo");
+  TControlWindow* line = FOther->FindControl(L"Line");
+  ASSERT_NE(memo, nullptr);
+  ASSERT_NE(line, nullptr);
+  SetWindowTextW(memo->Handle, L"ab");
+  SetFocus(memo->Handle);
+  SendMessageW(memo->Handle, EM_SETSEL, 1, 1);
+  MSG enter{memo->Handle, WM_KEYDOWN, VK_RETURN, 0, 0, {}};
+  EXPECT_FALSE(FOther->IsShortCut(enter));
+  // The message goes on to the edit, as the message loop sends it.
+  TranslateMessage(&enter);
+  DispatchMessageW(&enter);
+  Application().ProcessMessages();
+  wchar_t text[16] = {};
+  GetWindowTextW(memo->Handle, text, 16);
+  EXPECT_STREQ(text, L"a\r\nb");
+  EXPECT_EQ(FOther->DefaultPresses, 0);
+
+  SetFocus(line->Handle);
+  enter.hwnd = line->Handle;
+  EXPECT_TRUE(FOther->IsShortCut(enter));
+  Application().ProcessMessages();
+  EXPECT_EQ(FOther->DefaultPresses, 1);
 }
 
 TEST_F(FormsWin, SystemColourChangeReachesEveryFormOnce) {
