@@ -12,8 +12,11 @@
 #
 # Without a display it runs on a private Xvfb display and does it itself:
 # drags the stand-in's selected mails onto Ostrevin with dragsource.exe,
-# answers the folder browser with build/windows/saved-attachments, prints
-# the files saved there and keeps a screenshot in build/windows/ostrevin-demo.png.
+# accepts the folder browser's preselection (the demo prefix's desktop, which
+# is build/windows/saved-attachments), checks that the sample attachments
+# were saved there and keeps a screenshot in build/windows/ostrevin-demo.png.
+# It ends with "== demo passed: ..." and exit code 0, or "== demo FAILED:
+# ..." and exit code 1.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -41,6 +44,18 @@ OSTREVIN_MANAGED_WINDOWS=1 "$root/cmake/wine-run.sh" "$prefix" cmd /c exit  # ma
 export WINEPREFIX=$prefix WINEDEBUG=-all
 trap 'w "$bin/tests/standin/outlook/standin-control.exe" quit >/dev/null 2>&1 || true; wineserver -k 2>/dev/null || true' EXIT
 
+if [ "${1:-}" = --headless ]; then
+  # Wine's folder browser reliably takes its preselection, the desktop, but not
+  # always a folder chosen from outside it: the demo prefix's Desktop (and
+  # Documents, which the browser sometimes reports instead) is the output folder.
+  user_dir=$(ls -d "$prefix"/drive_c/users/* | grep -v /Public | head -n 1)
+  desktop_win="C:\\users\\$(basename "$user_dir")\\Desktop"
+  rm -rf "$saved" "$user_dir/Desktop" "$user_dir/Documents"
+  mkdir -p "$saved"
+  ln -s "$saved" "$user_dir/Desktop"
+  ln -s "$saved" "$user_dir/Documents"
+fi
+
 echo "== registering the stand-in Outlook with the sample mailbox and the stand-in MAPI provider"
 w "$bin/tests/standin/outlook/standin-outlook.exe" /regserver "$(host_path "$fixture")"
 w regsvr32 /s "$(host_path "$bin/tests/standin/mapi/standin-mapi.dll")"
@@ -61,17 +76,28 @@ if [ "${1:-}" != --headless ]; then
   exit 0
 fi
 
-rm -rf "$saved"
-mkdir -p "$saved"
+# The sample's selected mails and the names their attachments are saved under.
+expected=("report.txt" "figures.csv" "Grüße aus Malmö.txt")
+failed() {
+  echo "== demo FAILED: $*" >&2
+  exit 1
+}
+
+
 echo "== dragging the selected mails ($(w "$bin/tests/standin/outlook/standin-control.exe" selection --wait 30)) onto Ostrevin"
 w "$bin/tests/tools/dragsource/dragsource.exe" --window Ostrevin --format RenPrivateSourceFolder \
   --format FileGroupDescriptorW --timeout 60 &
 drag=$!
-echo "== answering the folder browser with $saved"
-w "$bin/tests/e2e/windowcheck.exe" choose-folder "Browse for Folder" "$(host_path "$saved")" 60
-wait "$drag"
+echo "== answering the folder browser with its preselection, the desktop ($saved)"
+w "$bin/tests/e2e/windowcheck.exe" choose-folder "Browse for Folder" "$desktop_win" 60 ||
+  failed "the folder browser did not come or could not be answered"
+wait "$drag" || failed "the drag did not end well"
 import -window root "$bin/ostrevin-demo.png" && echo "== screenshot: $bin/ostrevin-demo.png"
 echo "== saved in $saved:"
 ls -l "$saved"
-w "$bin/tests/e2e/windowcheck.exe" close Ostrevin --class TForm1 >/dev/null
+w "$bin/tests/e2e/windowcheck.exe" close Ostrevin --class TForm1 >/dev/null || true
 wait "$ostrevin" || true
+for name in "${expected[@]}"; do
+  [ -s "$saved/$name" ] || failed "\"$name\" was not saved in $saved"
+done
+echo "== demo passed: ${#expected[@]} attachments saved in $saved"

@@ -325,4 +325,90 @@ expect_refused
 expect_unused
 end
 
+# --- Faults the save must survive -------------------------------------------
+
+# The report of a failed save: an error box over Ostrevin, dismissed.
+expect_reported() {
+  w "$windowcheck" find Ostrevin 30 --class '#32770' >/dev/null || fail "the failure was not reported"
+  w "$windowcheck" click Ostrevin OK 10 --class '#32770' || fail "cannot dismiss the report"
+}
+expect_no_progress() {
+  ! w "$windowcheck" find "$progress" 1 --class TVemCancelableForm >/dev/null || fail "the progress window stayed"
+}
+# No file of these names anywhere in the prefix outside the output folder.
+expect_nothing_outside() {
+  local pattern=() name
+  for name in "$@"; do pattern+=(-o -name "$name"); done
+  local escaped
+  escaped=$(find "$prefix/drive_c" \( "${pattern[@]:1}" \) -not -path "$out/*")
+  [ -z "$escaped" ] || fail "files written outside the folder: $escaped"
+}
+
+# A folder nothing can be created in: immutable for root, read-only for
+# anyone else.
+make_read_only() { if [ "$(id -u)" = 0 ]; then chattr +i "$1"; else chmod a-w "$1"; fi; }
+make_writable() { if [ "$(id -u)" = 0 ]; then chattr -i "$1"; else chmod u+w "$1"; fi; }
+trap 'make_writable "$out" 2>/dev/null || true; wineserver -k 2>/dev/null || true' EXIT
+
+begin read-only-folder single
+make_read_only "$out"
+if touch "$out/probe" 2>/dev/null; then fail "cannot make the output folder read-only"; fi
+start_ostrevin
+drag
+choose_output
+expect_reported
+drag_result
+make_writable "$out"
+expect_saved
+expect_no_progress
+expect_nothing_outside a.txt
+expect_unused
+end
+
+begin folder-deleted-during-save cancel
+start_ostrevin
+drag
+choose_output
+w "$windowcheck" find "$progress" 30 --class TVemCancelableForm >/dev/null || fail "no progress window"
+for _ in $(seq 100); do [ -e "$out/mail1.txt" ] && break; sleep 0.1; done
+[ -e "$out/mail1.txt" ] || fail "the first file was not saved"
+rm -rf "$out"
+expect_reported
+drag_result
+[ ! -e "$out" ] || fail "the deleted folder came back: $(ls "$out")"
+expect_no_progress
+expect_nothing_outside 'mail*.txt'
+expect_unused
+mkdir -p "$out"
+end
+
+begin outlook-killed-during-save crash-save
+start_ostrevin
+drag
+choose_output
+expect_reported
+drag_result
+expect_saved 'first.txt=first'
+expect_no_progress
+expect_unused
+[ "$(w "$control" running)" = 0 ] || fail "the stand-in is still running"
+w "$standin" /regserver "$(host_path "$fixtures/single")" || fail "the stand-in refuses fixture single"
+drag
+choose_output
+expect_dropped
+expect_saved 'first.txt=first' 'a.txt=single'
+expect_unused
+end
+
+begin names-in-other-scripts-and-cases worldwide
+printf 'old notes' >"$out/notes.txt"
+start_ostrevin
+drag
+choose_output
+expect_dropped
+expect_saved 'notes.txt=old notes' 'NOTES (2).TXT=new notes' 'Привет.txt=ru' 'Καλημέρα.txt=el' '你好.txt=zh' \
+  'smile 😀.txt=emoji'
+expect_unused
+end
+
 echo "PASS: saving attachments"

@@ -235,7 +235,8 @@ TMailbox LoadMailbox(const std::wstring& folder) {
       mailbox.Items.push_back(std::move(item));
     } else if (statement == L"attachment") {
       if (mailbox.Items.empty()) reader.Fail(L"an attachment needs an item line before it");
-      if (arguments != 3 && arguments != 5) reader.Fail(L"attachment NAME (file PATH | text TEXT | size N) [save-fails CODE]");
+      if (arguments < 3 || arguments > 5)
+        reader.Fail(L"attachment NAME (file PATH | text TEXT | size N) [save-fails CODE | save-crashes]");
       TAttachmentData attachment;
       attachment.FileName = tokens[1].Text;
       const std::wstring& source = tokens[2].Text;
@@ -254,7 +255,10 @@ TMailbox LoadMailbox(const std::wstring& folder) {
       } else {
         reader.Fail(L"the content of an attachment is \"file\", \"text\" or \"size\", not \"" + source + L"\"");
       }
-      if (arguments == 5) {
+      if (arguments == 4) {
+        if (tokens[4].Text != L"save-crashes") reader.Fail(L"expected \"save-crashes\", not \"" + tokens[4].Text + L"\"");
+        attachment.SaveCrashes = true;
+      } else if (arguments == 5) {
         if (tokens[4].Text != L"save-fails") reader.Fail(L"expected \"save-fails\", not \"" + tokens[4].Text + L"\"");
         attachment.SaveFailure = reader.Failure(tokens[5]);
       }

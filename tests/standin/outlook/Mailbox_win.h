@@ -33,6 +33,8 @@ struct TAttachmentData {
   bool UsesPattern = false;
   // S_OK, or the failure SaveAsFile raises without writing anything.
   HRESULT SaveFailure = S_OK;
+  // SaveAsFile writes half the bytes and then the server dies in the call.
+  bool SaveCrashes = false;
 
   std::uint64_t Size() const noexcept { return UsesPattern ? PatternSize : Bytes.size(); }
 };

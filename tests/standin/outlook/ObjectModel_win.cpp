@@ -76,6 +76,11 @@ std::wstring DescribeArgument(const VARIANT& argument) {
   return prefix + text;
 }
 
+std::function<void()>& SaveCrashHandler() {
+  static std::function<void()> handler;
+  return handler;
+}
+
 void WriteAttachment(const TAttachmentData& data, const std::wstring& path) {
   if (FAILED(data.SaveFailure)) throw TAutomationError{data.SaveFailure, L"Cannot save the attachment."};
   UniqueFileHandle file(
@@ -94,6 +99,11 @@ void WriteAttachment(const TAttachmentData& data, const std::wstring& path) {
       size -= written;
     }
   };
+  if (data.SaveCrashes) {
+    write(data.Bytes.data(), data.Bytes.size() / 2);
+    if (SaveCrashHandler()) SaveCrashHandler()();
+    throw TAutomationError{E_UNEXPECTED, L"The stand-in could not crash."};
+  }
   if (!data.UsesPattern) {
     write(data.Bytes.data(), data.Bytes.size());
     return;
@@ -409,5 +419,7 @@ IDispatch* TApplication::Folder(int index) const noexcept {
   return index >= 0 && static_cast<std::size_t>(index) < FFolders.size() ? FFolders[static_cast<std::size_t>(index)].Get()
                                                                          : nullptr;
 }
+
+void SetSaveCrashHandler(std::function<void()> handler) { SaveCrashHandler() = std::move(handler); }
 
 }  // namespace ostrevin::standin

@@ -28,6 +28,10 @@
 namespace ostrevin::standin {
 
 // What the objects ask of the process that serves them.
+// Ends the server in the middle of a SaveAsFile of an attachment marked
+// save-crashes, as a crash would; the server sets it once it is registered.
+void SetSaveCrashHandler(std::function<void()> handler);
+
 struct TServerHooks {
   // Fire the quit event, then end the server once the current call has
   // returned (StandInQuit, Application.Quit).

@@ -242,6 +242,14 @@ int Serve(const TOptions& options) {
     mailboxWindow.Destroy();
   }
 
+  // A crash in the middle of a call: the registrations go, so that COM
+  // starts a new server for the next client, and the process ends at once.
+  SetSaveCrashHandler([&]() {
+    if (SUCCEEDED(registered)) CoRevokeClassObject(classCookie);
+    if (SUCCEEDED(active)) RevokeActiveObject(activeCookie, nullptr);
+    TerminateProcess(GetCurrentProcess(), 9);
+  });
+
   MSG message;
   while (GetMessageW(&message, nullptr, 0, 0) > 0) {
     TranslateMessage(&message);
