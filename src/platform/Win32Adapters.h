@@ -16,6 +16,7 @@
 #include "platform/KeyboardLayout.h"
 #include "platform/Modules.h"
 #include "platform/OutlookObjectModel.h"
+#include "platform/Processes.h"
 #include "platform/RegistryStore.h"
 #include "platform/SystemInfo.h"
 #include "platform/UserInterface.h"
@@ -29,6 +30,7 @@ std::unique_ptr<Environment> MakeWin32Environment();
 std::unique_ptr<AnsiCodePage> MakeWin32AnsiCodePage();
 std::unique_ptr<SystemInfo> MakeWin32SystemInfo();
 std::unique_ptr<Clock> MakeWin32Clock();
+std::unique_ptr<Processes> MakeWin32Processes();
 // OLE drag and drop. A registration initialises OLE on the calling thread,
 // which must be the window's thread and a single-threaded apartment (or not
 // yet initialised for COM); a thread in the multi-threaded apartment cannot

@@ -12,6 +12,7 @@
 #include "fakes/FakeExtendedMapi.h"
 #include "fakes/FakeFileSystem.h"
 #include "fakes/FakeKeyboardLayout.h"
+#include "fakes/FakeProcesses.h"
 #include "fakes/FakeRegistryStore.h"
 #include "fakes/FakeSystemInfo.h"
 #include "fakes/FakeUserInterface.h"
@@ -30,6 +31,7 @@ struct FakePlatform {
   FakeKeyboardLayout Keyboard;
   FakeExtendedMapi Mapi;
   FakeClock Ticks;
+  FakeProcesses Programs;
 
  private:
   ScopedPort<RegistryStore> FRegistryPort{Registry};
@@ -42,6 +44,7 @@ struct FakePlatform {
   ScopedPort<KeyboardLayout> FKeyboardPort{Keyboard};
   ScopedPort<ExtendedMapi> FMapiPort{Mapi};
   ScopedPort<Clock> FTicksPort{Ticks};
+  ScopedPort<Processes> FProgramsPort{Programs};
 };
 
 }  // namespace ostrevin
