@@ -9,6 +9,16 @@
 
 namespace ostrevin {
 
+// One entry of a folder listing.
+struct FileSystemEntry {
+  std::wstring Name;
+  bool Folder = false;
+  // The entry has the hidden or the system attribute.
+  bool HiddenOrSystem = false;
+  // Last write, in 100-nanosecond units since 1601-01-01 UTC.
+  std::int64_t LastWriteTime = 0;
+};
+
 class FileSystem {
  public:
   static constexpr const wchar_t* kPortName = L"FileSystem";
@@ -35,6 +45,17 @@ class FileSystem {
   virtual bool CreateNewFile(std::wstring_view path) = 0;
   // Deletes the file. False when it cannot: missing, a folder, in use.
   virtual bool RemoveFile(std::wstring_view path) = 0;
+  // The platform's temporary folder, ending with "\".
+  virtual std::wstring TempPath() const = 0;
+  // The entries of Folder, without "." and ".."; none when Folder is missing.
+  virtual std::vector<FileSystemEntry> ListFolder(std::wstring_view folder) const = 0;
+  // Removes an empty folder. False when it cannot: missing, not empty, in use.
+  virtual bool RemoveFolder(std::wstring_view path) = 0;
+  // Deletes Folder with everything in it, read-only files included, through
+  // the shell without any dialog. Never raises; what cannot go stays.
+  virtual void DeleteFolderTree(std::wstring_view folder) noexcept = 0;
+  // The current time on the scale of FileSystemEntry::LastWriteTime.
+  virtual std::int64_t CurrentFileTime() const = 0;
 };
 
 }  // namespace ostrevin

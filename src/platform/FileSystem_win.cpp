@@ -87,6 +87,60 @@ class Win32FileSystem : public FileSystem {
 
   bool RemoveFile(std::wstring_view path) override { return ::DeleteFileW(std::wstring(path).c_str()) != FALSE; }
 
+  std::wstring TempPath() const override {
+    wchar_t buffer[MAX_PATH + 1] = {};
+    const DWORD length = GetTempPathW(MAX_PATH + 1, buffer);
+    std::wstring path(buffer, length <= MAX_PATH ? length : 0);
+    if (path.empty() || path.back() != L'\\') path.push_back(L'\\');
+    return path;
+  }
+
+  std::vector<FileSystemEntry> ListFolder(std::wstring_view folder) const override {
+    std::wstring pattern(folder);
+    if (pattern.empty() || pattern.back() != L'\\') pattern.push_back(L'\\');
+    pattern += L"*";
+    std::vector<FileSystemEntry> entries;
+    WIN32_FIND_DATAW data{};
+    const HANDLE find = FindFirstFileW(pattern.c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE) return entries;
+    do {
+      const std::wstring name(data.cFileName);
+      if (name == L"." || name == L"..") continue;
+      FileSystemEntry& entry = entries.emplace_back();
+      entry.Name = name;
+      entry.Folder = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+      entry.HiddenOrSystem = (data.dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0;
+      entry.LastWriteTime = static_cast<std::int64_t>((static_cast<std::uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32) |
+                                                      data.ftLastWriteTime.dwLowDateTime);
+    } while (FindNextFileW(find, &data));
+    FindClose(find);
+    return entries;
+  }
+
+  bool RemoveFolder(std::wstring_view path) override {
+    return ::RemoveDirectoryW(std::wstring(path).c_str()) != FALSE;
+  }
+
+  void DeleteFolderTree(std::wstring_view folder) noexcept override {
+    try {
+      std::wstring source(folder);
+      if (!source.empty() && source.back() == L'\\') source.pop_back();
+      source.append(2, L'\0');  // the shell's source list ends with two zeros
+      SHFILEOPSTRUCTW operation{};
+      operation.wFunc = FO_DELETE;
+      operation.pFrom = source.c_str();
+      operation.fFlags = FOF_SILENT | FOF_NOCONFIRMATION | FOF_NOERRORUI;
+      SHFileOperationW(&operation);
+    } catch (...) {
+    }
+  }
+
+  std::int64_t CurrentFileTime() const override {
+    FILETIME now{};
+    GetSystemTimeAsFileTime(&now);
+    return static_cast<std::int64_t>((static_cast<std::uint64_t>(now.dwHighDateTime) << 32) | now.dwLowDateTime);
+  }
+
  private:
   template <class E>
   [[noreturn]] static void RaiseFileError(const wchar_t* format, const std::wstring& name) {

@@ -55,6 +55,7 @@ void FakeFileSystem::WriteAllBytes(std::wstring_view path, const std::vector<std
   if (FRefused.count(key) || FFolders.count(key) || !FFolders.count(ParentKey(key)))
     throw EFCreateError(Format(L"Cannot create file \"%s\". %s", {path, L"Access is denied."}));
   FFiles[key] = bytes;
+  FTimes.erase(key);
 }
 
 bool FakeFileSystem::CreateNewFile(std::wstring_view path) {
@@ -68,7 +69,49 @@ bool FakeFileSystem::CreateNewFile(std::wstring_view path) {
   return true;
 }
 
-bool FakeFileSystem::RemoveFile(std::wstring_view path) { return FFiles.erase(Key(path)) != 0; }
+bool FakeFileSystem::RemoveFile(std::wstring_view path) {
+  if (BeforeRemove) BeforeRemove(path);
+  return FFiles.erase(Key(path)) != 0;
+}
+
+std::vector<FileSystemEntry> FakeFileSystem::ListFolder(std::wstring_view folder) const {
+  const std::wstring parent = Key(folder);
+  std::vector<FileSystemEntry> entries;
+  if (!FFolders.count(parent)) return entries;
+  auto add = [&](const std::wstring& key, bool isFolder) {
+    if (ParentKey(key) != parent) return;
+    FileSystemEntry& entry = entries.emplace_back();
+    entry.Name = key.substr(parent.size() + 1);
+    entry.Folder = isFolder;
+    entry.HiddenOrSystem = FHidden.count(key) != 0;
+    auto time = FTimes.find(key);
+    entry.LastWriteTime = time == FTimes.end() ? Now : time->second;
+  };
+  for (const std::wstring& key : FFolders) add(key, true);
+  for (const auto& [key, bytes] : FFiles) add(key, false);
+  return entries;
+}
+
+bool FakeFileSystem::RemoveFolder(std::wstring_view path) {
+  if (BeforeRemove) BeforeRemove(path);
+  const std::wstring key = Key(path);
+  if (!FFolders.count(key) || FRefused.count(key)) return false;
+  for (const std::wstring& other : FFolders)
+    if (ParentKey(other) == key) return false;
+  for (const auto& [file, bytes] : FFiles)
+    if (ParentKey(file) == key) return false;
+  FFolders.erase(key);
+  return true;
+}
+
+void FakeFileSystem::DeleteFolderTree(std::wstring_view folder) noexcept {
+  const std::wstring key = Key(folder);
+  if (FRefused.count(key)) return;
+  const std::wstring inside = key + L"\\";
+  auto under = [&](const std::wstring& other) { return other == key || other.starts_with(inside); };
+  std::erase_if(FFolders, under);
+  std::erase_if(FFiles, [&](const auto& file) { return under(file.first); });
+}
 
 std::vector<std::wstring> FakeFileSystem::FileNames(std::wstring_view folder) const {
   const std::wstring parent = Key(folder);

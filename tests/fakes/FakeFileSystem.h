@@ -27,6 +27,13 @@ class FakeFileSystem : public FileSystem {
   void WriteAllBytes(std::wstring_view path, const std::vector<std::uint8_t>& bytes) override;
   bool CreateNewFile(std::wstring_view path) override;
   bool RemoveFile(std::wstring_view path) override;
+  std::wstring TempPath() const override { return Temp; }
+  // Names come back lower case; an entry's time is what SetFileTime gave it
+  // (writing the file forgets it), else Now.
+  std::vector<FileSystemEntry> ListFolder(std::wstring_view folder) const override;
+  bool RemoveFolder(std::wstring_view path) override;
+  void DeleteFolderTree(std::wstring_view folder) noexcept override;
+  std::int64_t CurrentFileTime() const override { return Now; }
 
   // Set-up and inspection.
   void AddFolder(std::wstring_view path);  // with its parents
@@ -35,6 +42,14 @@ class FakeFileSystem : public FileSystem {
   // MakeFolder, WriteAllBytes and CreateNewFile of this path fail as if
   // access were denied; so does CreateNewFile of a file in it.
   void Refuse(std::wstring_view path);
+  void SetFileTime(std::wstring_view path, std::int64_t time) { FTimes[Key(path)] = time; }
+  // Marks the entry as hidden or system for ListFolder.
+  void SetHidden(std::wstring_view path) { FHidden.insert(Key(path)); }
+  // What TempPath and CurrentFileTime answer.
+  std::wstring Temp = L"C:\\Temp\\";
+  std::int64_t Now = 133500000000000000;
+  // Runs before every RemoveFile and RemoveFolder, with its path.
+  std::function<void(std::wstring_view path)> BeforeRemove;
   // Number of successful MakeFolder calls.
   int FoldersMade() const { return FFoldersMade; }
   // Names of the files in Folder (not in its sub-folders), lower case, sorted.
@@ -52,6 +67,8 @@ class FakeFileSystem : public FileSystem {
   std::set<std::wstring> FFolders;
   std::map<std::wstring, std::vector<std::uint8_t>> FFiles;
   std::set<std::wstring> FRefused;
+  std::set<std::wstring> FHidden;
+  std::map<std::wstring, std::int64_t> FTimes;
   std::map<int, std::wstring> FSpecialFolders;
   int FFoldersMade = 0;
   mutable int FProbes = 0;
