@@ -80,7 +80,12 @@ std::wstring NumberedFileName(std::wstring_view base, std::wstring_view ext, std
   }
   DropTrailingDotsAndSpaces(name);
   if (name.empty()) name = L"_";
-  return name + suffix + std::wstring(ext);
+  std::wstring result = name + suffix + std::wstring(ext);
+  // Shortening can leave a device name ("CONxyz.txt" cut to "CON.txt"); a
+  // file of that name would be the device. Every device name begins with a
+  // letter, so "_" in its place keeps the length.
+  if (IsDeviceName(result)) result[0] = L'_';
+  return result;
 }
 
 }  // namespace

@@ -85,5 +85,21 @@ TEST_F(UniquePaths, LongNamesAreShortenedKeepingNumberAndExtension) {
   EXPECT_EQ(odd.size(), TUniquePaths::kMaxPath);
 }
 
+TEST_F(UniquePaths, ShorteningNeverLeavesADeviceName) {
+  // Seven characters of room: "CONxyz.txt" would be cut to "CON.txt".
+  const std::wstring folder = L"C:\\out\\" + std::wstring(TUniquePaths::kMaxPath - 7 - 8, L'f');
+  platform.Files.AddFolder(folder);
+  TUniquePaths paths;
+  const std::pair<std::wstring, std::wstring> cases[] = {
+      {L"CONxyz.txt", L"_ON.txt"},
+      {L"nul-and-more.txt", L"_ul.txt"},
+  };
+  for (const auto& [name, saved] : cases) {
+    const std::wstring path = Make(paths, folder + L"\\" + name);
+    EXPECT_EQ(path.size(), TUniquePaths::kMaxPath) << path.size();
+    EXPECT_EQ(path.substr(folder.size() + 1), saved);
+  }
+}
+
 }  // namespace
 }  // namespace ostrevin
