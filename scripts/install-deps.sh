@@ -6,6 +6,7 @@ packages=(
   cmake ninja-build g++ googletest libgtest-dev libgmock-dev
   g++-mingw-w64-x86-64 mingw-w64-tools binutils-mingw-w64-x86-64
   wine wine64 xvfb xauth imagemagick
+  clang-16 libclang-rt-16-dev
 )
 missing=()
 for package in "${packages[@]}"; do
