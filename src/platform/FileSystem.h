@@ -56,6 +56,19 @@ class FileSystem {
   virtual void DeleteFolderTree(std::wstring_view folder) noexcept = 0;
   // The current time on the scale of FileSystemEntry::LastWriteTime.
   virtual std::int64_t CurrentFileTime() const = 0;
+  // Whether the file or folder has the read-only attribute; nothing when
+  // there is no such entry. Other failures raise EOSError.
+  virtual std::optional<bool> IsReadOnly(std::wstring_view path) const = 0;
+  // Clears the read-only attribute of the file or folder, keeping the other
+  // attributes. Raises EOSError when it cannot.
+  virtual void ClearReadOnly(std::wstring_view path) = 0;
+  // Copies Source to Target, replacing a Target that can be replaced.
+  // Raises EOSError when it cannot (missing source, read-only target, no
+  // access).
+  virtual void CopyFileOver(std::wstring_view source, std::wstring_view target) = 0;
+  // A time on the scale of FileSystemEntry::LastWriteTime (UTC) as the same
+  // count in local time.
+  virtual std::int64_t ToLocalFileTime(std::int64_t utc) const = 0;
 };
 
 }  // namespace ostrevin

@@ -141,6 +141,37 @@ class Win32FileSystem : public FileSystem {
     return static_cast<std::int64_t>((static_cast<std::uint64_t>(now.dwHighDateTime) << 32) | now.dwLowDateTime);
   }
 
+  std::optional<bool> IsReadOnly(std::wstring_view path) const override {
+    const DWORD attributes = GetFileAttributesW(std::wstring(path).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+      const DWORD error = GetLastError();
+      if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return std::nullopt;
+      RaiseOSError(error);
+    }
+    return (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+  }
+
+  void ClearReadOnly(std::wstring_view path) override {
+    const std::wstring name(path);
+    const DWORD attributes = GetFileAttributesW(name.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) RaiseLastOSError();
+    if (!SetFileAttributesW(name.c_str(), attributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY)))
+      RaiseLastOSError();
+  }
+
+  void CopyFileOver(std::wstring_view source, std::wstring_view target) override {
+    if (!::CopyFileW(std::wstring(source).c_str(), std::wstring(target).c_str(), FALSE)) RaiseLastOSError();
+  }
+
+  std::int64_t ToLocalFileTime(std::int64_t utc) const override {
+    FILETIME in{};
+    in.dwLowDateTime = static_cast<DWORD>(static_cast<std::uint64_t>(utc));
+    in.dwHighDateTime = static_cast<DWORD>(static_cast<std::uint64_t>(utc) >> 32);
+    FILETIME local{};
+    if (!FileTimeToLocalFileTime(&in, &local)) return utc;
+    return static_cast<std::int64_t>((static_cast<std::uint64_t>(local.dwHighDateTime) << 32) | local.dwLowDateTime);
+  }
+
  private:
   template <class E>
   [[noreturn]] static void RaiseFileError(const wchar_t* format, const std::wstring& name) {

@@ -71,7 +71,39 @@ bool FakeFileSystem::CreateNewFile(std::wstring_view path) {
 
 bool FakeFileSystem::RemoveFile(std::wstring_view path) {
   if (BeforeRemove) BeforeRemove(path);
-  return FFiles.erase(Key(path)) != 0;
+  const std::wstring key = Key(path);
+  if (FReadOnly.count(key) || FRefused.count(key)) return false;
+  return FFiles.erase(key) != 0;
+}
+
+std::optional<bool> FakeFileSystem::IsReadOnly(std::wstring_view path) const {
+  const std::wstring key = Key(path);
+  if (!FFiles.count(key) && !FFolders.count(key)) return std::nullopt;
+  return FReadOnly.count(key) != 0;
+}
+
+void FakeFileSystem::ClearReadOnly(std::wstring_view path) {
+  const std::wstring key = Key(path);
+  if (!FFiles.count(key) && !FFolders.count(key))
+    throw EOSError(2, L"The system cannot find the file specified.");
+  if (FRefused.count(key)) throw EOSError(5, L"Access is denied.");
+  FReadOnly.erase(key);
+}
+
+void FakeFileSystem::CopyFileOver(std::wstring_view source, std::wstring_view target) {
+  auto from = FFiles.find(Key(source));
+  if (from == FFiles.end()) throw EOSError(2, L"The system cannot find the file specified.");
+  const std::wstring key = Key(target);
+  if (FRefused.count(key) || FReadOnly.count(key) || FFolders.count(key) || !FFolders.count(ParentKey(key)))
+    throw EOSError(5, L"Access is denied.");
+  FFiles[key] = from->second;
+  FTimes.erase(key);
+}
+
+std::optional<std::vector<std::uint8_t>> FakeFileSystem::Bytes(std::wstring_view path) const {
+  auto it = FFiles.find(Key(path));
+  if (it == FFiles.end()) return std::nullopt;
+  return it->second;
 }
 
 std::vector<FileSystemEntry> FakeFileSystem::ListFolder(std::wstring_view folder) const {
@@ -111,6 +143,7 @@ void FakeFileSystem::DeleteFolderTree(std::wstring_view folder) noexcept {
   auto under = [&](const std::wstring& other) { return other == key || other.starts_with(inside); };
   std::erase_if(FFolders, under);
   std::erase_if(FFiles, [&](const auto& file) { return under(file.first); });
+  std::erase_if(FReadOnly, under);
 }
 
 std::vector<std::wstring> FakeFileSystem::FileNames(std::wstring_view folder) const {

@@ -34,6 +34,13 @@ class FakeFileSystem : public FileSystem {
   bool RemoveFolder(std::wstring_view path) override;
   void DeleteFolderTree(std::wstring_view folder) noexcept override;
   std::int64_t CurrentFileTime() const override { return Now; }
+  std::optional<bool> IsReadOnly(std::wstring_view path) const override;
+  // A refused entry raises "Access is denied." (code 5).
+  void ClearReadOnly(std::wstring_view path) override;
+  // Raises EOSError 2 for a missing source, 5 for a refused or read-only
+  // target or a target folder that is missing.
+  void CopyFileOver(std::wstring_view source, std::wstring_view target) override;
+  std::int64_t ToLocalFileTime(std::int64_t utc) const override { return utc + LocalOffset; }
 
   // Set-up and inspection.
   void AddFolder(std::wstring_view path);  // with its parents
@@ -43,11 +50,17 @@ class FakeFileSystem : public FileSystem {
   // access were denied; so does CreateNewFile of a file in it.
   void Refuse(std::wstring_view path);
   void SetFileTime(std::wstring_view path, std::int64_t time) { FTimes[Key(path)] = time; }
+  // Sets the read-only attribute: RemoveFile of it fails until it is cleared.
+  void SetReadOnly(std::wstring_view path) { FReadOnly.insert(Key(path)); }
   // Marks the entry as hidden or system for ListFolder.
   void SetHidden(std::wstring_view path) { FHidden.insert(Key(path)); }
   // What TempPath and CurrentFileTime answer.
   std::wstring Temp = L"C:\\Temp\\";
   std::int64_t Now = 133500000000000000;
+  // What ToLocalFileTime adds to a UTC time.
+  std::int64_t LocalOffset = 0;
+  // The bytes of a file; nothing when there is none.
+  std::optional<std::vector<std::uint8_t>> Bytes(std::wstring_view path) const;
   // Runs before every RemoveFile and RemoveFolder, with its path.
   std::function<void(std::wstring_view path)> BeforeRemove;
   // Number of successful MakeFolder calls.
@@ -68,6 +81,7 @@ class FakeFileSystem : public FileSystem {
   std::map<std::wstring, std::vector<std::uint8_t>> FFiles;
   std::set<std::wstring> FRefused;
   std::set<std::wstring> FHidden;
+  std::set<std::wstring> FReadOnly;
   std::map<std::wstring, std::int64_t> FTimes;
   std::map<int, std::wstring> FSpecialFolders;
   int FFoldersMade = 0;
