@@ -11,6 +11,7 @@
 #include "core/Checks.h"
 #include "core/Exceptions.h"
 #include "core/Format.h"
+#include "core/StringList.h"
 #include "core/TextCompare.h"
 #include "core/TextUtils.h"
 #include "platform/AnsiCodePage.h"
@@ -45,33 +46,6 @@ void Pause(std::uint32_t milliseconds) {
     gSleep(milliseconds);
   else
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
-}
-
-// CR LF, a lone CR and a lone LF each end a line; a last line without a
-// break counts, an empty text has no lines.
-std::vector<std::wstring> SplitLines(std::wstring_view text) {
-  std::vector<std::wstring> lines;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    const std::size_t brk = text.find_first_of(L"\r\n", start);
-    if (brk == std::wstring_view::npos) {
-      lines.emplace_back(text.substr(start));
-      break;
-    }
-    lines.emplace_back(text.substr(start, brk - start));
-    start = brk + 1;
-    if (text[brk] == L'\r' && start < text.size() && text[start] == L'\n') ++start;
-  }
-  return lines;
-}
-
-std::wstring JoinLines(const std::vector<std::wstring>& lines, std::wstring_view lineBreak, bool breakAfterLast) {
-  std::wstring text;
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    text += lines[i];
-    if (breakAfterLast || i + 1 < lines.size()) text += lineBreak;
-  }
-  return text;
 }
 
 // The one line of a script's trimmed output; nothing when it printed no
@@ -187,9 +161,13 @@ std::wstring Wine_RunShellScript(const std::wstring& scriptName, const std::wstr
   files.RemoveFile(marker);
   files.RemoveFile(output);
 
-  std::vector<std::wstring> lines = SplitLines(scriptText);
-  lines.insert(lines.begin(), L"#!/bin/sh");
-  WriteAnsi(files, script, JoinLines(lines, L"\n", true));
+  // The string list splits at CR LF, a lone CR and a lone LF; the host's
+  // shell wants LF alone.
+  TVemStringList lines;
+  lines.SetText(scriptText);
+  lines.Insert(0, L"#!/bin/sh");
+  lines.SetLineBreak(L"\n");
+  WriteAnsi(files, script, lines.Text());
 
   const std::wstring hostScript = hostFolder + scriptName + L".sh";
   const std::wstring hostWrapper = hostFolder + scriptName + L".run.sh";
@@ -214,7 +192,9 @@ std::wstring Wine_RunShellScript(const std::wstring& scriptName, const std::wstr
   const Bytes bytes = files.ReadAllBytes(output);
   const std::wstring text = Current<AnsiCodePage>().ToWide(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
   for (const std::wstring* name : {&script, &wrapper, &output, &marker}) files.RemoveFile(*name);
-  return Trim(JoinLines(SplitLines(text), L"\r\n", false));
+  TVemStringList outputLines;
+  outputLines.SetText(text);
+  return Trim(outputLines.Text());
 }
 
 std::wstring Wine_NativeToDosPath(std::wstring_view hostPath) {
