@@ -181,6 +181,13 @@ SEEDS = {
         "star-width": short("%d %s") + u16("%*d %s"),
         "after-explicit-index": short("%s %d %0:s %s") + u16("%s %d %0:s %1:d"),
     },
+    # cut count, block lengths - 1, the output in Windows-1252
+    "ProcessOutputFuzz": {
+        "lines": b"\0" + b"first\r\nsecond\nthird\rlast",
+        "cr-lf-split": b"\1\5" + b"line\r\nnext\r\n",
+        "ansi": b"\2\0\0" + b"caf\xe9 \x80\r\r\n\n",
+        "empty": b"",
+    },
     # shortcut, translation, reference
     "TranslationTypesFuzz": {
         "shortcuts": struct.pack("<H", 0x4053) + short("Ctrl+Shift+F1") + u16("Ctrl+S"),
