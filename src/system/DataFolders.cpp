@@ -12,6 +12,7 @@
 #include "platform/Environment.h"
 #include "platform/FileSystem.h"
 #include "platform/Ports.h"
+#include "system/FileOperations.h"
 #include "system/HostScripts.h"
 #include "system/Paths.h"
 #include "system/WineDetection.h"
@@ -64,28 +65,16 @@ std::unique_ptr<TVemStringList> MakeGarbageList() {
   return list;
 }
 
-// The sub-folders of Folder (ending with "\"), a folder before its own
-// sub-folders; hidden and system folders and names beginning with "." are
-// left out.
-void CollectFolders(FileSystem& files, const std::wstring& folder, bool recursive, std::vector<std::wstring>& out) {
-  for (const FileSystemEntry& entry : files.ListFolder(folder)) {
-    if (!entry.Folder || entry.HiddenOrSystem || entry.Name.starts_with(L'.')) continue;
-    const std::wstring path = AddBackslash(folder + entry.Name);
-    out.push_back(path);
-    if (recursive) CollectFolders(files, path, true, out);
-  }
-}
-
-// Every file under Folder and its sub-folders, hidden ones included.
-void CollectFiles(FileSystem& files, const std::wstring& folder, std::vector<FileSystemEntry>& out) {
-  for (FileSystemEntry entry : files.ListFolder(folder)) {
-    if (entry.Folder) continue;
-    entry.Name = folder + entry.Name;
-    out.push_back(std::move(entry));
-  }
-  std::vector<std::wstring> subFolders;
-  CollectFolders(files, folder, false, subFolders);
-  for (const std::wstring& sub : subFolders) CollectFiles(files, sub, out);
+// The program's temporary folder and every folder below it (a folder
+// before its own sub-folders; hidden, system and "." folders left out, as
+// ListFolders leaves them), each ending with "\".
+std::vector<std::wstring> TempFolderTree() {
+  const std::wstring temp = GetAppTempFolder();
+  TVemStringList below;
+  ListFolders(temp, below, /*recursive=*/true);
+  std::vector<std::wstring> folders{temp};
+  for (const std::wstring& folder : below) folders.push_back(AddBackslash(folder));
+  return folders;
 }
 
 void DeleteGarbageFiles() noexcept {
@@ -106,12 +95,12 @@ void DeleteGarbageFiles() noexcept {
     if (!IsWine() || gLocalDataFolder.empty()) return;
     // Left behind by runs that did not end normally.
     const std::int64_t oldest = files->CurrentFileTime() - kOneDay;
-    std::vector<FileSystemEntry> found;
-    CollectFiles(*files, GetAppTempFolder(), found);
-    for (const FileSystemEntry& file : found) {
-      try {
-        if (file.LastWriteTime <= oldest) files->RemoveFile(file.Name);
-      } catch (...) {
+    for (const std::wstring& folder : TempFolderTree()) {
+      for (const FileSystemEntry& entry : files->ListFolder(folder)) {
+        try {
+          if (!entry.Folder && entry.LastWriteTime <= oldest) files->RemoveFile(folder + entry.Name);
+        } catch (...) {
+        }
       }
     }
   } catch (...) {
@@ -124,8 +113,7 @@ void DeleteGarbageFolders() noexcept {
   if (gGarbageFolders) {
     for (int i = gGarbageFolders->Count() - 1; i >= 0; --i) {
       try {
-        const std::wstring folder = gGarbageFolders->Strings(i);
-        if (files->FolderExists(folder)) files->DeleteFolderTree(folder);
+        DeleteFolderQuietly(gGarbageFolders->Strings(i));
         gGarbageFolders->Delete(i);
       } catch (...) {
       }
@@ -134,8 +122,8 @@ void DeleteGarbageFolders() noexcept {
   }
   try {
     if (!IsWine() || gLocalDataFolder.empty()) return;
-    std::vector<std::wstring> found;
-    CollectFolders(*files, GetAppTempFolder(), true, found);
+    TVemStringList found;
+    ListFolders(GetAppTempFolder(), found, /*recursive=*/true);
     for (const std::wstring& folder : found) {
       try {
         files->RemoveFolder(RemoveBackslash(folder));

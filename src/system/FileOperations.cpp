@@ -141,8 +141,7 @@ void ListFolders(std::wstring_view folder, TVemStringList& list, bool recursive)
 }
 
 std::int64_t FileTime(std::wstring_view path) {
-  const std::size_t split = path.find_last_of(L"\\:");
-  const std::wstring_view folder = split == std::wstring_view::npos ? std::wstring_view() : path.substr(0, split + 1);
+  const std::wstring folder = ExtractFilePath(path);
   const std::wstring_view mask = path.substr(folder.size());
   FileSystem& files = Current<FileSystem>();
   for (const FileSystemEntry& entry : files.ListFolder(folder))
