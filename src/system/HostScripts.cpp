@@ -70,8 +70,7 @@ bool SafeInDoubleQuotes(std::wstring_view text) {
 }
 
 void WriteAnsi(FileSystem& files, const std::wstring& path, std::wstring_view text) {
-  const std::string bytes = Current<AnsiCodePage>().FromWide(text);
-  files.WriteAllBytes(path, Bytes(bytes.begin(), bytes.end()));
+  files.WriteAllBytes(path, EncodeText(text, TextEncoding::Ansi, /*withBom=*/false, Current<AnsiCodePage>()));
 }
 
 // The target of host path P when it is a symbolic link (absolute, with P's
@@ -190,7 +189,7 @@ std::wstring Wine_RunShellScript(const std::wstring& scriptName, const std::wstr
   }
 
   const Bytes bytes = files.ReadAllBytes(output);
-  const std::wstring text = Current<AnsiCodePage>().ToWide(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  const std::wstring text = DecodeTextAs(bytes, TextEncoding::Ansi, Current<AnsiCodePage>());
   for (const std::wstring* name : {&script, &wrapper, &output, &marker}) files.RemoveFile(*name);
   TVemStringList outputLines;
   outputLines.SetText(text);
