@@ -1,4 +1,4 @@
-// KeyboardLayout.h - port: the keyboard layout of the current thread (part of the platform ports).
+// KeyboardLayout.h - port: the keyboard layout of the current thread and the state of its keys (part of the platform ports).
 //
 // Shortcut texts name keys as the user's layout labels them: the character a
 // letter or digit key types, and the layout's own name of any other key.
@@ -27,6 +27,10 @@ class KeyboardLayout {
   // The layout's name of the key, looked up by its scan code; "" when the key
   // has no scan code or the layout gives it no name.
   virtual std::wstring KeyName(std::uint8_t virtualKey) const = 0;
+  // The key's asynchronous state as the platform reports it: the high bit
+  // while the key is down, the lowest bit when it was pressed since the last
+  // query.
+  virtual std::uint16_t AsyncKeyState(std::uint8_t virtualKey) const = 0;
 };
 
 }  // namespace ostrevin

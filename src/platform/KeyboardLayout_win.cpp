@@ -1,5 +1,5 @@
 // KeyboardLayout_win.cpp - the KeyboardLayout port over MapVirtualKeyW,
-// VkKeyScanW and GetKeyNameTextW (part of the platform ports).
+// VkKeyScanW, GetKeyNameTextW and GetAsyncKeyState (part of the platform ports).
 #include "platform/Win32Adapters.h"
 
 #include <cstdint>
@@ -34,6 +34,10 @@ class Win32KeyboardLayout : public KeyboardLayout {
     wchar_t name[64] = {};
     const int length = GetKeyNameTextW(static_cast<LONG>(scanCode << 16), name, static_cast<int>(std::size(name)));
     return std::wstring(name, length > 0 ? static_cast<std::size_t>(length) : 0);
+  }
+
+  std::uint16_t AsyncKeyState(std::uint8_t virtualKey) const override {
+    return static_cast<std::uint16_t>(GetAsyncKeyState(virtualKey));
   }
 };
 

@@ -1,4 +1,4 @@
-// Modules.h - port: executable modules and their version resources (part of the platform ports).
+// Modules.h - port: executable modules, their version and string resources (part of the platform ports).
 #pragma once
 
 #include <cstdint>
@@ -20,6 +20,11 @@ class Modules {
   // The file's whole version resource; empty when it has none or it cannot
   // be read.
   virtual std::vector<std::uint8_t> VersionResource(std::wstring_view fileName) const = 0;
+  // The running executable's string resource `id`; empty when it has none.
+  virtual std::wstring ResourceString(unsigned id) const = 0;
+  // The version the Wine layer names itself with ("8.0"); empty when the
+  // process does not run under Wine or the layer does not say.
+  virtual std::wstring WineLayerVersion() const = 0;
 };
 
 }  // namespace ostrevin

@@ -41,6 +41,26 @@ class Win32Modules : public Modules {
     if (size == 0 || !GetFileVersionInfoW(name.c_str(), 0, size, block.data())) block.clear();
     return block;
   }
+
+  std::wstring ResourceString(unsigned id) const override {
+    // With a zero buffer size the loader hands out the resource in place.
+    const wchar_t* text = nullptr;
+    const int length = LoadStringW(GetModuleHandleW(nullptr), id, reinterpret_cast<LPWSTR>(&text), 0);
+    return length > 0 && text != nullptr ? std::wstring(text, static_cast<std::size_t>(length)) : std::wstring();
+  }
+
+  std::wstring WineLayerVersion() const override {
+    // Wine's ntdll exports this; Windows' does not.
+    using GetVersion = const char*(__cdecl*)();
+    const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    if (ntdll == nullptr) return {};
+    const auto get = reinterpret_cast<GetVersion>(reinterpret_cast<void*>(GetProcAddress(ntdll, "wine_get_version")));
+    const char* version = get != nullptr ? get() : nullptr;
+    if (version == nullptr) return {};
+    std::wstring text;
+    for (const char* c = version; *c != '\0' && text.size() < 64; ++c) text += static_cast<wchar_t>(static_cast<unsigned char>(*c));
+    return text;
+  }
 };
 
 class Win32Environment : public Environment {

@@ -1,9 +1,11 @@
 // UserInterface.h - port: the user-interface services of the busy state and flash messages (part of the platform ports).
 //
-// What the busy cursor and the flash-message windows need from the platform:
-// whether the program is a console program and its standard output, the
-// screen cursor, small title-bar-only tool windows, the active window and
-// the identity of the main thread. The busy-state logic drives it:
+// What the busy cursor, the flash-message windows and the window start-up
+// need from the platform: whether the program is a console program and its
+// standard output, the screen cursor, small title-bar-only tool windows, the
+// active window, the identity of the main thread, window messages, the
+// common-controls library's version and a plain message box. The busy-state
+// logic drives it:
 //
 //   UserInterface& ui = Current<UserInterface>();
 //   ui.SetScreenCursor(crHourGlass);
@@ -27,6 +29,12 @@ using TCursor = int;
 inline constexpr TCursor crDefault = 0;
 inline constexpr TCursor crArrow = -2;
 inline constexpr TCursor crHourGlass = -11;
+
+struct TScreenPoint {
+  int X = 0;
+  int Y = 0;
+  bool operator==(const TScreenPoint&) const = default;
+};
 
 // A flash window: a tool window without border icons whose client area has
 // height 0, so that only its title bar shows. Created hidden; it is centred
@@ -83,6 +91,20 @@ class UserInterface {
 
   // Whether the caller runs on the program's main thread.
   virtual bool IsMainThread() const = 0;
+
+  // The number of the window message registered under Name (the same
+  // number in every process for the same name); 0 when it cannot be had.
+  virtual std::uint32_t RegisterMessageName(std::wstring_view name) = 0;
+  // Sends the message to the window and returns its answer.
+  virtual std::intptr_t SendToWindow(WindowHandle window, std::uint32_t message, std::uintptr_t wParam,
+                                     std::intptr_t lParam) = 0;
+  // The screen position of the window's client point (X, Y).
+  virtual TScreenPoint ClientToScreenPoint(WindowHandle window, int x, int y) const = 0;
+  // The version of the common-controls library the program's windows use,
+  // as (major << 16) | minor; 0 when it does not say.
+  virtual std::uint32_t CommonControlsVersion() const = 0;
+  // Shows Text in a modal message box with an error icon and waits for OK.
+  virtual void ShowErrorBox(std::wstring_view text, std::wstring_view caption) = 0;
 };
 
 }  // namespace ostrevin

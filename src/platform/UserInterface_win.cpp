@@ -13,6 +13,8 @@
 #include "platform/Win32Error.h"
 #include "platform/WinHandles_win.h"
 
+#include <shlwapi.h>  // DLLVERSIONINFO
+
 namespace ostrevin {
 
 namespace {
@@ -209,6 +211,38 @@ class Win32UserInterface : public UserInterface {
   }
 
   bool IsMainThread() const override { return GetCurrentThreadId() == FMainThreadId; }
+
+  std::uint32_t RegisterMessageName(std::wstring_view name) override {
+    return RegisterWindowMessageW(std::wstring(name).c_str());
+  }
+
+  std::intptr_t SendToWindow(WindowHandle window, std::uint32_t message, std::uintptr_t wParam,
+                             std::intptr_t lParam) override {
+    return SendMessageW(reinterpret_cast<HWND>(window), message, wParam, lParam);
+  }
+
+  TScreenPoint ClientToScreenPoint(WindowHandle window, int x, int y) const override {
+    POINT point{x, y};
+    ClientToScreen(reinterpret_cast<HWND>(window), &point);
+    return {point.x, point.y};
+  }
+
+  std::uint32_t CommonControlsVersion() const override {
+    // The library the activation context (the program's manifest) selects.
+    const HMODULE library = GetModuleHandleW(L"comctl32.dll");
+    if (library == nullptr) return 0;
+    using GetVersion = HRESULT(CALLBACK*)(DLLVERSIONINFO*);
+    const auto get = reinterpret_cast<GetVersion>(reinterpret_cast<void*>(GetProcAddress(library, "DllGetVersion")));
+    DLLVERSIONINFO info{};
+    info.cbSize = sizeof(info);
+    if (get == nullptr || FAILED(get(&info))) return 0;
+    return (info.dwMajorVersion << 16) | (info.dwMinorVersion & 0xFFFF);
+  }
+
+  void ShowErrorBox(std::wstring_view text, std::wstring_view caption) override {
+    MessageBoxW(GetActiveWindow(), std::wstring(text).c_str(), std::wstring(caption).c_str(),
+                MB_OK | MB_ICONERROR | MB_TASKMODAL);
+  }
 
  private:
   bool FConsole = ExecutableIsConsoleProgram();

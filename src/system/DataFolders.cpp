@@ -16,6 +16,7 @@
 #include "system/HostScripts.h"
 #include "system/Paths.h"
 #include "system/WineDetection.h"
+#include "system/WineHost.h"
 
 namespace ostrevin {
 
@@ -26,15 +27,13 @@ constexpr int kCsidlLocalAppData = 28;
 constexpr std::int64_t kOneDay = 24LL * 60 * 60 * 10'000'000;
 
 std::wstring gLocalDataFolder;
-// Set while the Wine branch asks the host for its home folder: the host
-// script needs the temporary folder, which needs this folder.
+// Set while the Wine branch asks the host what it is and where its home
+// folder is: the host scripts need the temporary folder, which needs this
+// folder.
 bool gComputingHostFolder = false;
-std::function<bool()> gHostIsMac;
 std::optional<std::mt19937> gRandom;
 std::unique_ptr<TVemStringList> gGarbageFolders;
 std::unique_ptr<TVemStringList> gGarbageFiles;
-
-bool HostIsMac() { return gHostIsMac ? gHostIsMac() : false; }
 
 std::wstring Variable(std::wstring_view name) { return Current<Environment>().Variable(name).value_or(L""); }
 
@@ -46,12 +45,12 @@ std::wstring WindowsLocalAppDataFolder() {
   return AddBackslash(profile) + L"AppData\\Local";
 }
 
+// The folder of the host scripts that WineLocalAppDataFolder runs.
+std::wstring PrefixTempFolder() {
+  return AddBackslash(Wine_NativeToDosPath(Variable(L"WINEPREFIX"))) + L"drive_c\\windows\\temp";
+}
+
 std::wstring HostApplicationSupportFolder() {
-  if (gComputingHostFolder) return AddBackslash(Wine_NativeToDosPath(Variable(L"WINEPREFIX"))) + L"drive_c\\windows\\temp";
-  struct Flag {
-    Flag() { gComputingHostFolder = true; }
-    ~Flag() { gComputingHostFolder = false; }
-  } flag;
   std::wstring home = Wine_GetHomePath();
   // Wine sets USERNAME to the host's login name.
   home = home.empty() ? L"Z:\\Users\\" + Variable(L"USERNAME") : RemoveBackslash(home);
@@ -152,14 +151,20 @@ int RandomInt() {
   return std::uniform_int_distribution<int>(0, 2147483646)(*gRandom);
 }
 
-void SetHostIsMacHook(std::function<bool()> hook) { gHostIsMac = std::move(hook); }
+// Under Wine on a host that is not a Mac the prefix's own folder serves, as
+// on Windows: nothing of the program lands in the host's home folder.
+std::wstring WineLocalAppDataFolder() {
+  if (gComputingHostFolder) return PrefixTempFolder();
+  struct Flag {
+    Flag() { gComputingHostFolder = true; }
+    ~Flag() { gComputingHostFolder = false; }
+  } flag;
+  return IsMacHost() ? HostApplicationSupportFolder() : WindowsLocalAppDataFolder();
+}
 
 std::wstring GetLocalAppDataFolder() {
   if (!gLocalDataFolder.empty()) return gLocalDataFolder;
-  // Under Wine on any other host the prefix's own folder serves, as on
-  // Windows: nothing of the program lands in the host's home folder.
-  const std::wstring folder =
-      IsWine() && HostIsMac() ? HostApplicationSupportFolder() : WindowsLocalAppDataFolder();
+  const std::wstring folder = IsWine() ? WineLocalAppDataFolder() : WindowsLocalAppDataFolder();
   gLocalDataFolder = folder;
   ForceFolder(folder);
   return folder;

@@ -6,7 +6,6 @@
 // Folders come back ending with "\" except GetLocalAppDataFolder's.
 #pragma once
 
-#include <functional>
 #include <string>
 #include <string_view>
 
@@ -27,10 +26,6 @@ int RandomInt();
 // "<home>\Library\Application Support" as a Windows path.
 std::wstring GetLocalAppDataFolder();
 
-// Whether the host beneath Wine is a Mac. Until host detection answers it,
-// this is a replaceable hook that answers "not a Mac"; an empty function
-// restores that default.
-void SetHostIsMacHook(std::function<bool()> hook);
 
 // The platform's temporary folder.
 std::wstring GetSystemTempFolder();

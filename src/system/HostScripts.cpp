@@ -143,6 +143,51 @@ void BuildKnownFolders() {
   }
 }
 
+// Wine_RunHostProgram in Folder, whose host path is HostFolder.
+THostRun RunHostProgramIn(const std::wstring& folder, const std::wstring& hostFolder, const std::wstring& runName,
+                          const std::vector<std::wstring>& hostArguments, int timeoutSeconds) {
+  FileSystem& files = Current<FileSystem>();
+  const std::wstring wrapper = folder + runName + L".run.sh";
+  const std::wstring output = folder + runName + L".out";
+  const std::wstring marker = folder + runName + L".done";
+  // Of an earlier run that did not finish in time.
+  files.RemoveFile(marker);
+  files.RemoveFile(output);
+
+  std::wstring command;
+  for (const std::wstring& argument : hostArguments) command += (command.empty() ? L"" : L" ") + ShellQuote(argument);
+  // The marker is made only after the output file has been closed.
+  WriteAnsi(files, wrapper,
+            L"#!/bin/sh\n" + command + L" >" + ShellQuote(hostFolder + runName + L".out") + L" 2>&1\necho $? >" +
+                ShellQuote(hostFolder + runName + L".done") + L"\n");
+
+  // Wine gives no handle for a host program: dropping it changes nothing.
+  Current<Processes>().Start(Format(L"/bin/sh \"%s\"", {hostFolder + runName + L".run.sh"}), L"", kShowCmdHidden,
+                             std::nullopt);
+
+  const Clock& clock = Current<Clock>();
+  const std::uint32_t start = clock.TickCount();
+  const std::uint32_t limit = static_cast<std::uint32_t>(timeoutSeconds) * 1000u;
+  while (!files.FileExists(marker)) {
+    if (clock.TickCount() - start >= limit)
+      throw EVemGeneralError(
+          Format(L"Host script \"%s\" did not finish within %d seconds.", {runName, timeoutSeconds}));
+    Pause(kPollMilliseconds);
+  }
+
+  THostRun run;
+  const std::wstring code = Trim(DecodeTextAs(files.ReadAllBytes(marker), TextEncoding::Ansi, Current<AnsiCodePage>()));
+  // The shell's status is 0..255; anything else is no status.
+  const bool digits = !code.empty() && code.size() <= 3 &&
+                      code.find_first_not_of(L"0123456789") == std::wstring::npos;
+  run.ExitCode = digits ? static_cast<std::uint32_t>(std::stoi(code)) : 255u;
+  TVemStringList outputLines;
+  outputLines.SetText(DecodeTextAs(files.ReadAllBytes(output), TextEncoding::Ansi, Current<AnsiCodePage>()));
+  run.Output = Trim(outputLines.Text());
+  for (const std::wstring* name : {&wrapper, &output, &marker}) files.RemoveFile(*name);
+  return run;
+}
+
 }  // namespace
 
 std::wstring Wine_RunShellScript(const std::wstring& scriptName, const std::wstring& scriptText, int timeoutSeconds) {
@@ -150,15 +195,9 @@ std::wstring Wine_RunShellScript(const std::wstring& scriptName, const std::wstr
   FileSystem& files = Current<FileSystem>();
   const std::wstring folder = GetAppTempFolder();
   const std::wstring script = folder + scriptName + L".sh";
-  const std::wstring wrapper = folder + scriptName + L".run.sh";
-  const std::wstring output = folder + scriptName + L".out";
-  const std::wstring marker = folder + scriptName + L".done";
   // First, as it may run scripts of its own (even of the same name) that
   // must be done before this one writes its files.
   const std::wstring hostFolder = Wine_ConvertDosPathToNative(folder);
-  // Of an earlier run that did not finish in time.
-  files.RemoveFile(marker);
-  files.RemoveFile(output);
 
   // The string list splits at CR LF, a lone CR and a lone LF; the host's
   // shell wants LF alone.
@@ -168,32 +207,19 @@ std::wstring Wine_RunShellScript(const std::wstring& scriptName, const std::wstr
   lines.SetLineBreak(L"\n");
   WriteAnsi(files, script, lines.Text());
 
-  const std::wstring hostScript = hostFolder + scriptName + L".sh";
-  const std::wstring hostWrapper = hostFolder + scriptName + L".run.sh";
-  // The marker is made only after the output file has been closed.
-  WriteAnsi(files, wrapper,
-            L"#!/bin/sh\n/bin/sh " + ShellQuote(hostScript) + L" >" + ShellQuote(hostFolder + scriptName + L".out") +
-                L" 2>&1\necho $? >" + ShellQuote(hostFolder + scriptName + L".done") + L"\n");
+  THostRun run =
+      RunHostProgramIn(folder, hostFolder, scriptName, {L"/bin/sh", hostFolder + scriptName + L".sh"}, timeoutSeconds);
+  files.RemoveFile(script);
+  return std::move(run.Output);
+}
 
-  // Wine gives no handle for a host program: dropping it changes nothing.
-  Current<Processes>().Start(Format(L"/bin/sh \"%s\"", {hostWrapper}), L"", kShowCmdHidden, std::nullopt);
-
-  const Clock& clock = Current<Clock>();
-  const std::uint32_t start = clock.TickCount();
-  const std::uint32_t limit = static_cast<std::uint32_t>(timeoutSeconds) * 1000u;
-  while (!files.FileExists(marker)) {
-    if (clock.TickCount() - start >= limit)
-      throw EVemGeneralError(
-          Format(L"Host script \"%s\" did not finish within %d seconds.", {scriptName, timeoutSeconds}));
-    Pause(kPollMilliseconds);
-  }
-
-  const Bytes bytes = files.ReadAllBytes(output);
-  const std::wstring text = DecodeTextAs(bytes, TextEncoding::Ansi, Current<AnsiCodePage>());
-  for (const std::wstring* name : {&script, &wrapper, &output, &marker}) files.RemoveFile(*name);
-  TVemStringList outputLines;
-  outputLines.SetText(text);
-  return Trim(outputLines.Text());
+THostRun Wine_RunHostProgram(const std::wstring& runName, const std::vector<std::wstring>& hostArguments,
+                             int timeoutSeconds) {
+  InternalCheck(IsWine(), L"Internal Error: Can only run script under Wine.");
+  const std::wstring folder = GetAppTempFolder();
+  // First: it may run host scripts of its own.
+  const std::wstring hostFolder = Wine_ConvertDosPathToNative(folder);
+  return RunHostProgramIn(folder, hostFolder, runName, hostArguments, timeoutSeconds);
 }
 
 std::wstring Wine_NativeToDosPath(std::wstring_view hostPath) {

@@ -13,17 +13,36 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace ostrevin {
 
 inline constexpr int kHostScriptTimeoutSeconds = 60;
+
+// What a host program left behind.
+struct THostRun {
+  // Standard output and standard error, trimmed, with CR LF line breaks.
+  std::wstring Output;
+  // The shell's status of the program (0..255).
+  std::uint32_t ExitCode = 0;
+};
+
+// Runs the host program HostArguments[0] with the other arguments (host
+// paths and texts, each passed as one word) through a wrapper in
+// GetAppTempFolder named after RunName, and waits until it has finished.
+// A program that has not finished within `timeoutSeconds` raises
+// EVemGeneralError "Host script "<RunName>" did not finish within <n>
+// seconds." and its files stay for the clean-up at exit. Only under Wine.
+THostRun Wine_RunHostProgram(const std::wstring& runName, const std::vector<std::wstring>& hostArguments,
+                             int timeoutSeconds = kHostScriptTimeoutSeconds);
 
 // Runs ScriptText (lines) with the host's /bin/sh from the file
 // GetAppTempFolder + ScriptName + ".sh" and returns its standard output and
 // standard error, trimmed, with CR LF line breaks. The files are deleted
 // after a run that finished; a script that has not finished within
 // `timeoutSeconds` raises EVemGeneralError and its files stay for the
-// clean-up at exit. Not under Wine: raises Exception.
+// clean-up at exit. Its exit status does not matter. Not under Wine: raises
+// Exception.
 std::wstring Wine_RunShellScript(const std::wstring& scriptName, const std::wstring& scriptText,
                                  int timeoutSeconds = kHostScriptTimeoutSeconds);
 

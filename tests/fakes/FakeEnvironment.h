@@ -39,7 +39,15 @@ class FakeModules : public Modules {
     return it == FVersionBlocks.end() ? std::vector<std::uint8_t>() : it->second;
   }
 
+  std::wstring ResourceString(unsigned id) const override {
+    auto it = FStrings.find(id);
+    return it == FStrings.end() ? std::wstring() : it->second;
+  }
+  std::wstring WineLayerVersion() const override { return FWineLayerVersion; }
+
   void SetExecutable(std::wstring path) { FExecutable = std::move(path); }
+  void SetResourceString(unsigned id, std::wstring text) { FStrings[id] = std::move(text); }
+  void SetWineLayerVersion(std::wstring version) { FWineLayerVersion = std::move(version); }
   void SetModuleFile(std::wstring_view moduleName, std::wstring path) { FModuleFiles[FoldCase(moduleName)] = std::move(path); }
   void SetVersionResource(std::wstring_view fileName, std::vector<std::uint8_t> block) {
     FVersionBlocks[FoldCase(fileName)] = std::move(block);
@@ -52,6 +60,8 @@ class FakeModules : public Modules {
   std::map<std::wstring, std::wstring> FModuleFiles;
   std::map<std::wstring, std::vector<std::uint8_t>> FVersionBlocks;
   mutable int FVersionReads = 0;
+  std::map<unsigned, std::wstring> FStrings;
+  std::wstring FWineLayerVersion;
 };
 
 }  // namespace ostrevin

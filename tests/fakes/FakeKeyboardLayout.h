@@ -24,12 +24,18 @@ class FakeKeyboardLayout : public KeyboardLayout {
   wchar_t CharOfKey(std::uint8_t virtualKey) const override;
   int KeyOfChar(wchar_t c) const override;
   std::wstring KeyName(std::uint8_t virtualKey) const override;
+  std::uint16_t AsyncKeyState(std::uint8_t virtualKey) const override {
+    auto it = FStates.find(virtualKey);
+    return it == FStates.end() ? 0 : it->second;
+  }
 
   // The key types `c` (0: nothing) and is called `name` ("": no scan code).
   // The character's own key is not changed; see SetCharKey.
   void SetKey(std::uint8_t virtualKey, wchar_t c, std::wstring name);
   // The key that types `c`; -1: none.
   void SetCharKey(wchar_t c, int virtualKey);
+  // The state AsyncKeyState reports for the key (0: up).
+  void SetKeyState(std::uint8_t virtualKey, std::uint16_t state) { FStates[virtualKey] = state; }
 
  private:
   struct TKey {
@@ -38,6 +44,7 @@ class FakeKeyboardLayout : public KeyboardLayout {
   };
   std::map<std::uint8_t, TKey> FKeys;
   std::map<wchar_t, int> FCharKeys;
+  std::map<std::uint8_t, std::uint16_t> FStates;
 };
 
 }  // namespace ostrevin

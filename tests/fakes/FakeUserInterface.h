@@ -7,6 +7,7 @@
 #pragma once
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -63,8 +64,42 @@ class FakeUserInterface : public UserInterface {
   WindowHandle ActiveWindow() const override { return FActive; }
   void ActivateWindow(WindowHandle window) override { FActive = window; }
   bool IsMainThread() const override { return FMainThread; }
+  std::uint32_t RegisterMessageName(std::wstring_view name) override {
+    auto it = std::find(FMessageNames.begin(), FMessageNames.end(), name);
+    if (it == FMessageNames.end()) it = FMessageNames.insert(it, std::wstring(name));
+    return kFirstRegisteredMessage + static_cast<std::uint32_t>(it - FMessageNames.begin());
+  }
+  std::intptr_t SendToWindow(WindowHandle window, std::uint32_t message, std::uintptr_t wParam,
+                             std::intptr_t lParam) override {
+    Sent.push_back({window, message, wParam, lParam});
+    return Answer ? Answer(Sent.back()) : 0;
+  }
+  TScreenPoint ClientToScreenPoint(WindowHandle, int x, int y) const override {
+    return {x + ClientOrigin.X, y + ClientOrigin.Y};
+  }
+  std::uint32_t CommonControlsVersion() const override { return ControlsVersion; }
+  void ShowErrorBox(std::wstring_view text, std::wstring_view caption) override {
+    Boxes.push_back(std::wstring(caption) + L": " + std::wstring(text));
+  }
 
   // Set-up and inspection.
+  static constexpr std::uint32_t kFirstRegisteredMessage = 0xC000;
+  struct TSentMessage {
+    WindowHandle Window;
+    std::uint32_t Message;
+    std::uintptr_t WParam;
+    std::intptr_t LParam;
+  };
+  // Every message sent, oldest first, and how windows answer them (0
+  // without an answer).
+  std::vector<TSentMessage> Sent;
+  std::function<std::intptr_t(const TSentMessage&)> Answer;
+  // Where every window's client area starts on the screen.
+  TScreenPoint ClientOrigin;
+  std::uint32_t ControlsVersion = 6u << 16;
+  // The message boxes shown, as "caption: text".
+  std::vector<std::wstring> Boxes;
+
   void SetConsole(bool console) { FConsole = console; }
   void SetMainThread(bool mainThread) { FMainThread = mainThread; }
   const std::vector<std::wstring>& Output() const { return FOutput; }
@@ -79,6 +114,7 @@ class FakeUserInterface : public UserInterface {
   WindowHandle FNextHandle = 0x100;
   std::vector<std::wstring> FOutput;
   std::vector<Window*> FWindows;
+  std::vector<std::wstring> FMessageNames;
 };
 
 }  // namespace ostrevin

@@ -9,6 +9,7 @@
 #include "core/Exceptions.h"
 #include "system/HostScripts.h"
 #include "system/WineDetection.h"
+#include "system/WineHost.h"
 #include "HostSimulator.h"
 
 namespace ostrevin {
@@ -26,40 +27,37 @@ class DataFoldersTest : public ::testing::Test {
   void TearDown() override {
     FinalizeDataFolders();
     FinalizeHostScripts();
+    FinalizeWineHost();
     FinalizeWineDetection();
-    SetHostIsMacHook({});
   }
 
   void UnderWine() {
     platform.Environment.Set(L"WINESERVER", L"C:\\wine\\wineserver");
     platform.Files.AddFile(L"C:\\wine\\wineserver");
     platform.Environment.Set(L"WINEPREFIX", L"/home/ann/.wine");
+    platform.Files.AddFolder(L"Z:\\");
     InitializeWineDetection();
   }
 
   FakePlatform platform;
+  // Under Wine, answers the host's scripts: not a Mac unless a test says so.
+  HostSimulator host{platform};
 };
 
 TEST_F(DataFoldersTest, LocalAppDataFolderOnWindowsAndOnWineOverOtherHosts) {
   struct Case {
     const char* Name;
-    bool Wine;
     const wchar_t* Special;  // nullptr: the shell has none
     const wchar_t* Profile;  // an existing folder unless it starts with "X:"
     std::wstring Expected;
   } cases[] = {
-      {"shell folder", false, L"C:\\Users\\ann\\AppData\\Local", nullptr, L"C:\\Users\\ann\\AppData\\Local"},
-      {"profile", false, nullptr, L"C:\\Users\\bob", L"C:\\Users\\bob\\AppData\\Local"},
-      {"profile missing", false, nullptr, L"X:\\gone", L"C:\\My Documents\\AppData\\Local"},
-      {"no profile", false, nullptr, nullptr, L"C:\\My Documents\\AppData\\Local"},
-      {"Wine, not a Mac", true, L"C:\\users\\ann\\AppData\\Local", nullptr, L"C:\\users\\ann\\AppData\\Local"},
+      {"shell folder", L"C:\\Users\\ann\\AppData\\Local", nullptr, L"C:\\Users\\ann\\AppData\\Local"},
+      {"profile", nullptr, L"C:\\Users\\bob", L"C:\\Users\\bob\\AppData\\Local"},
+      {"profile missing", nullptr, L"X:\\gone", L"C:\\My Documents\\AppData\\Local"},
+      {"no profile", nullptr, nullptr, L"C:\\My Documents\\AppData\\Local"},
   };
   for (const Case& c : cases) {
     FakePlatform local;
-    if (c.Wine) {
-      local.Environment.Set(L"WINESERVER", L"C:\\wine\\wineserver");
-      local.Files.AddFile(L"C:\\wine\\wineserver");
-    }
     InitializeWineDetection();
     if (c.Special) local.Files.SetSpecialFolder(kLocalAppData, c.Special);
     if (c.Profile) {
@@ -76,18 +74,37 @@ TEST_F(DataFoldersTest, LocalAppDataFolderOnWindowsAndOnWineOverOtherHosts) {
   }
 }
 
+// The host scripts that place the data folder run from the prefix's own
+// temporary folder.
+constexpr const wchar_t* kPrefixTemp = L"Z:\\home\\ann\\.wine\\drive_c\\windows\\temp\\Halvorn\\ostrevin\\Temp\\";
+
+TEST_F(DataFoldersTest, UnderWineOnAnotherHostThePrefixsOwnFolderAndNothingInTheHostsHome) {
+  UnderWine();
+  platform.Files.SetSpecialFolder(kLocalAppData, L"C:\\users\\ann\\AppData\\Local");
+  host.Answer = [](const std::wstring& name, const std::string&) {
+    return name == L"GetMacVersion" ? std::string("sh: 1: sw_vers: not found\n") : std::string();
+  };
+  EXPECT_EQ(GetLocalAppDataFolder(), L"C:\\users\\ann\\AppData\\Local");
+  EXPECT_EQ(host.Runs.back().Name, L"GetMacVersion");
+  EXPECT_EQ(host.Runs.back().Folder, kPrefixTemp);
+  EXPECT_FALSE(IsMacHost());
+  EXPECT_FALSE(platform.Files.FolderExists(L"Z:\\home\\ann\\Library"));
+  // Computed once: no second script.
+  const std::size_t runs = host.Runs.size();
+  GetLocalAppDataFolder();
+  EXPECT_EQ(host.Runs.size(), runs);
+}
+
 TEST_F(DataFoldersTest, OnAMacHostTheHostsApplicationSupportFolder) {
   UnderWine();
-  SetHostIsMacHook([] { return true; });
-  platform.Files.AddFolder(L"Z:\\");
   platform.Environment.Set(L"USERNAME", L"ann");
-  // The host script itself runs from the prefix's temporary folder.
-  HostSimulator host(platform, L"Z:\\home\\ann\\.wine\\drive_c\\windows\\temp\\Halvorn\\ostrevin\\Temp\\");
   for (const std::string home : {"/Users/ann\n", ""}) {
     host.Answer = [&](const std::wstring& name, const std::string&) {
+      if (name == L"GetMacVersion") return std::string("ProductName:\tMac OS X\nProductVersion:\t10.6.8\n");
       return name == L"GetAbsHomePath" ? home : std::string();
     };
     FinalizeHostScripts();
+    FinalizeWineHost();
     const std::wstring folder = GetLocalAppDataFolder();
     EXPECT_EQ(folder, L"Z:\\Users\\ann\\Library\\Application Support");
     EXPECT_TRUE(platform.Files.FolderExists(folder));

@@ -44,7 +44,7 @@ class HostScriptsTest : public ::testing::Test {
   }
 
   FakePlatform platform;
-  HostSimulator host{platform, kTemp};
+  HostSimulator host{platform};
 };
 
 TEST_F(HostScriptsTest, RunsTheScriptThroughAWrapperAndReturnsItsOutputTrimmedAsCrLfLines) {
@@ -55,7 +55,7 @@ TEST_F(HostScriptsTest, RunsTheScriptThroughAWrapperAndReturnsItsOutputTrimmedAs
   EXPECT_EQ(run.Name, L"Probe");
   EXPECT_EQ(run.Script, "#!/bin/sh\necho a\necho b\n");
   const std::string hostTemp = "/home/ann/.wine/dosdevices/c:/users/ann/AppData/Local/Halvorn/ostrevin/Temp/";
-  EXPECT_EQ(run.Wrapper, "#!/bin/sh\n/bin/sh '" + hostTemp + "Probe.sh' >'" + hostTemp + "Probe.out' 2>&1\necho $? >'" +
+  EXPECT_EQ(run.Wrapper, "#!/bin/sh\n'/bin/sh' '" + hostTemp + "Probe.sh' >'" + hostTemp + "Probe.out' 2>&1\necho $? >'" +
                              hostTemp + "Probe.done'\n");
   const auto& started = platform.Programs.Runs().back();
   EXPECT_EQ(started.CommandLine, L"/bin/sh \"/home/ann/.wine/dosdevices/c:/users/ann/AppData/Local/Halvorn/ostrevin/Temp/Probe.run.sh\"");
@@ -169,6 +169,7 @@ TEST_F(HostScriptsTest, PlainTranslationOfDrivesAndTheShapeErrors) {
 
 TEST_F(HostScriptsTest, DriveLinksAndKnownFoldersResolveThroughTheHost) {
   platform.Files.SetSpecialFolder(5, L"C:\\users\\ann\\Documents");
+  host.Mounts = {{L"/home/ann/.wine/drive_c/", L"C:/"}};
   host.Answer = [](const std::wstring& name, const std::string& script) -> std::string {
     if (name == L"GetSymbolicLink" && script.find("file -h \"c:\"") != std::string::npos)
       return "C:: symbolic link to ../drive_c\n";

@@ -2,9 +2,12 @@
 //
 // Installed as the host-script wait: at each pause it advances the fake
 // clock and answers every script started since, writing the output and the
-// completion marker beside it, as the wrapper on the host would.
+// completion marker beside it, as the wrapper on the host would. It finds
+// the script's folder from the wrapper's host path in the command line.
 #pragma once
 
+#include <algorithm>
+#include <cwctype>
 #include <functional>
 #include <set>
 #include <string>
@@ -19,19 +22,21 @@ class HostSimulator {
  public:
   struct Run {
     std::wstring Name;
+    std::wstring Folder;  // where its files are, as Windows sees it
     std::string Script;   // the script file as the host reads it
     std::string Wrapper;
   };
 
-  HostSimulator(FakePlatform& platform, std::wstring temp) : Temp(std::move(temp)), FPlatform(platform) {
+  explicit HostSimulator(FakePlatform& platform) : FPlatform(platform) {
     SetHostScriptSleep([this](std::uint32_t milliseconds) { Pause(milliseconds); });
   }
   ~HostSimulator() { SetHostScriptSleep({}); }
 
-  // The folder the scripts are written to.
-  std::wstring Temp;
   // The output of a script; none by default.
   std::function<std::string(const std::wstring& name, const std::string& script)> Answer;
+  // Host folders (with their trailing "/") that a drive's link resolves
+  // to, and the drive's root ("C:/").
+  std::vector<std::pair<std::wstring, std::wstring>> Mounts;
   // Scripts of these names never finish.
   std::set<std::wstring> Hanging;
   std::vector<Run> Runs;
@@ -40,23 +45,45 @@ class HostSimulator {
  private:
   static std::string Text(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
+  // The Windows path of a host folder: under a mount, a drive's link in
+  // the prefix, else drive Z.
+  std::wstring WindowsFolder(std::wstring host) const {
+    const std::wstring::size_type link = host.find(L"/dosdevices/");
+    const auto mount = std::find_if(Mounts.begin(), Mounts.end(),
+                                    [&](const auto& m) { return host.rfind(m.first, 0) == 0; });
+    if (mount != Mounts.end()) {
+      host = mount->second + host.substr(mount->first.size());
+    } else if (link != std::wstring::npos && host.size() > link + 14 && host[link + 13] == L':') {
+      host = std::wstring(1, static_cast<wchar_t>(std::towupper(host[link + 12]))) + L":" + host.substr(link + 14);
+    } else {
+      host = L"Z:" + host;
+    }
+    for (wchar_t& c : host)
+      if (c == L'/') c = L'\\';
+    return host;
+  }
+
   void Pause(std::uint32_t milliseconds) {
     Slept += milliseconds;
     FPlatform.Ticks.Advance(milliseconds);
     const auto& started = FPlatform.Programs.Runs();
     for (; FHandled < started.size(); ++FHandled) {
+      // /bin/sh "<host folder>/<name>.run.sh"
       const std::wstring& command = started[FHandled].CommandLine;
+      const auto open = command.find(L'"');
       const auto slash = command.rfind(L'/');
       const auto end = command.rfind(L".run.sh");
       const std::wstring name = command.substr(slash + 1, end - slash - 1);
+      const std::wstring folder = WindowsFolder(command.substr(open + 1, slash + 1 - open - 1));
       Run& run = Runs.emplace_back();
       run.Name = name;
-      run.Script = Text(FPlatform.Files.ReadAllBytes(Temp + name + L".sh"));
-      run.Wrapper = Text(FPlatform.Files.ReadAllBytes(Temp + name + L".run.sh"));
+      run.Folder = folder;
+      run.Script = Text(FPlatform.Files.ReadAllBytes(folder + name + L".sh"));
+      run.Wrapper = Text(FPlatform.Files.ReadAllBytes(folder + name + L".run.sh"));
       if (Hanging.count(name)) continue;
       const std::string output = Answer ? Answer(name, run.Script) : std::string();
-      FPlatform.Files.AddFile(Temp + name + L".out", Bytes(output.begin(), output.end()));
-      FPlatform.Files.AddFile(Temp + name + L".done", Bytes{'0', '\n'});
+      FPlatform.Files.AddFile(folder + name + L".out", Bytes(output.begin(), output.end()));
+      FPlatform.Files.AddFile(folder + name + L".done", Bytes{'0', '\n'});
     }
   }
 
