@@ -3,19 +3,24 @@
 
 #include <optional>
 
+#include "app/ProductStartUp.h"
 #include "dragdrop/ShellDropTarget.h"
+#include "forms/WindowUtilities_win.h"
+#include "internet/InternetPolicy.h"
 #include "forms/PlainForm_win.h"
 #include "forms/SystemColorRelay_win.h"
 #include "forms/ModalForm_win.h"
 #include "outlook/OutlookDragDropHandler.h"
 #include "outlook/MapiHelpers.h"
 #include "outlook/OutlookSession.h"
-#include "system/BusyState.h"
+#include "system/DataFolders.h"
+#include "system/HostScripts.h"
 #include "system/OfficeInstall.h"
 #include "core/Exceptions.h"
 #include "core/Crc32.h"
 #include "system/FileVersion.h"
 #include "system/WineDetection.h"
+#include "system/WineHost.h"
 #include "platform/ComPtr_win.h"
 #include "translation/FormResourceConverters.h"
 #include "translation/TranslationTypes.h"
@@ -37,14 +42,21 @@ void InitializeComObj() {
 }
 void FinalizeComObj() { gMainThreadOle.reset(); }
 
-// System information, the Office table and the host checks.
+// System information, the host, the data and temporary folders and the
+// Office table. Finalizing the folders deletes the run's temporary files.
 void InitializeVemLXUtils() {
   InitializeVemLXVerUtils();
   InitializeWineDetection();
+  InitializeHostScripts();
+  InitializeWineHost();
+  InitializeDataFolders();
   InitializeOfficeInstall();
 }
 void FinalizeVemLXUtils() {
   FinalizeOfficeInstall();
+  FinalizeDataFolders();
+  FinalizeWineHost();
+  FinalizeHostScripts();
   FinalizeWineDetection();
   FinalizeVemLXVerUtils();
 }
@@ -56,8 +68,10 @@ const TModuleRow kModules[] = {
     {L"VemFxShellDragDrop", InitializeVemFxShellDragDrop, FinalizeVemFxShellDragDrop},
     {L"VemForms", InitializeVemForms, FinalizeVemForms},
     {L"VemLXForms", InitializeVemLXForms, FinalizeVemLXForms},
-    {L"VemLXVclUtils", InstallWindowedBusyHooks, RemoveWindowedBusyHooks},
+    {L"VemLXSafeInternet", InitializeVemLXSafeInternet, FinalizeVemLXSafeInternet},
+    {L"VemLXVclUtils", InitializeVemLXVclUtils, FinalizeVemLXVclUtils},
     {L"VemLXCRC32", InitializeVemLXCRC32, nullptr},
+    {L"VemKartoUtils", InitializeVemKartoUtils, nullptr},
     {L"VemTrxTypes", InitializeVemTrxTypes, FinalizeVemTrxTypes},
     {L"VemTrxDfmUtils", InitializeVemTrxDfmUtils, FinalizeVemTrxDfmUtils},
     {L"VemMapiUtils", InitializeMapiHelperLibrary, FinalizeMapiHelperLibrary},

@@ -6,3 +6,6 @@
 #define IDS_MAINFORM_CAPTION 1001
 #define IDS_MAINFORM_LABEL1 1002
 #define IDS_MAINFORM_LABEL2 1003
+
+// The order in which dates are typed: "M", "D" and "Y" in any order.
+#define IDS_DATE_ENTRY_ORDER 1101

@@ -121,11 +121,7 @@ bool TApplication::DispatchShortCut(MSG& msg) {
 
 void TApplication::Run() {
   MSG msg;
-  while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
-    if (DispatchShortCut(msg)) continue;
-    TranslateMessage(&msg);
-    DispatchMessageW(&msg);
-  }
+  while (GetMessageW(&msg, nullptr, 0, 0) > 0) Dispatch(msg);
 }
 
 void TApplication::ProcessMessages() {
@@ -135,10 +131,23 @@ void TApplication::ProcessMessages() {
       PostQuitMessage(static_cast<int>(msg.wParam));
       return;
     }
-    if (DispatchShortCut(msg)) continue;
-    TranslateMessage(&msg);
-    DispatchMessageW(&msg);
+    Dispatch(msg);
   }
+}
+
+void TApplication::Dispatch(MSG& msg) {
+  if (OnMessage) {
+    bool handled = false;
+    try {
+      OnMessage(msg, handled);
+    } catch (...) {
+      ShowCurrentException();
+    }
+    if (handled) return;
+  }
+  if (DispatchShortCut(msg)) return;
+  TranslateMessage(&msg);
+  DispatchMessageW(&msg);
 }
 
 TApplication& Application() {

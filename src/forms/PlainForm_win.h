@@ -66,10 +66,16 @@ class TApplication {
   int HookMainWindow(std::function<void(UINT, WPARAM, LPARAM)> hook);
   void UnhookMainWindow(int id);
 
+  // Sees every message the loop takes from the queue before it is
+  // dispatched; it may change the message, and a message it marks handled
+  // is not dispatched. Empty: none.
+  std::function<void(MSG& message, bool& handled)> OnMessage;
+
  private:
   friend class TForm;
   static LRESULT CALLBACK WindowProc(HWND, UINT, WPARAM, LPARAM);
   bool DispatchShortCut(MSG& msg);
+  void Dispatch(MSG& msg);
 
   HWND FHandle = nullptr;
   TForm* FMainForm = nullptr;

@@ -3,6 +3,8 @@
 
 #include "platform/WinHandles_win.h"
 
+#include <cstring>
+
 namespace ostrevin {
 
 namespace {
@@ -16,6 +18,17 @@ std::wstring ModuleFileName(HMODULE module) {
     if (length < buffer.size()) return buffer.substr(0, length);
     buffer.resize(buffer.size() * 2);
   }
+}
+
+// The first `maxBytes` bytes at most of a UTF-8 text; empty when they are
+// not UTF-8.
+std::wstring FromUtf8(const char* text, std::size_t maxBytes) {
+  const std::size_t length = strnlen(text, maxBytes);
+  if (length == 0) return {};
+  const int size = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text, static_cast<int>(length), nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(size > 0 ? size : 0), L'\0');
+  if (size > 0) MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text, static_cast<int>(length), wide.data(), size);
+  return wide;
 }
 
 class Win32Modules : public Modules {
@@ -57,8 +70,22 @@ class Win32Modules : public Modules {
     const auto get = reinterpret_cast<GetVersion>(reinterpret_cast<void*>(GetProcAddress(ntdll, "wine_get_version")));
     const char* version = get != nullptr ? get() : nullptr;
     if (version == nullptr) return {};
-    std::wstring text;
-    for (const char* c = version; *c != '\0' && text.size() < 64; ++c) text += static_cast<wchar_t>(static_cast<unsigned char>(*c));
+    return FromUtf8(version, 64);
+  }
+
+  std::wstring WineHostPath(std::wstring_view windowsPath) const override {
+    // Wine's kernel32 exports this; the caller frees the result from the
+    // process heap.
+    using GetHostPath = char*(__cdecl*)(const wchar_t*);
+    const HMODULE kernel32 = GetModuleHandleW(L"kernel32.dll");
+    if (kernel32 == nullptr) return {};
+    const auto get =
+        reinterpret_cast<GetHostPath>(reinterpret_cast<void*>(GetProcAddress(kernel32, "wine_get_unix_file_name")));
+    if (get == nullptr) return {};
+    char* path = get(std::wstring(windowsPath).c_str());
+    if (path == nullptr) return {};
+    std::wstring text = FromUtf8(path, 4096);
+    HeapFree(GetProcessHeap(), 0, path);
     return text;
   }
 };

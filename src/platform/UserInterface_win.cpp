@@ -228,8 +228,10 @@ class Win32UserInterface : public UserInterface {
   }
 
   std::uint32_t CommonControlsVersion() const override {
-    // The library the activation context (the program's manifest) selects.
-    const HMODULE library = GetModuleHandleW(L"comctl32.dll");
+    // The library the program's manifest selects, which need not be the one
+    // the system's own modules loaded already. The reference is kept: the
+    // program's windows use the library anyway.
+    const HMODULE library = LoadLibraryW(L"comctl32.dll");
     if (library == nullptr) return 0;
     using GetVersion = HRESULT(CALLBACK*)(DLLVERSIONINFO*);
     const auto get = reinterpret_cast<GetVersion>(reinterpret_cast<void*>(GetProcAddress(library, "DllGetVersion")));

@@ -11,6 +11,7 @@
 #include "platform/Clock.h"
 #include "platform/DragDrop.h"
 #include "platform/Environment.h"
+#include "platform/EventLog.h"
 #include "platform/ExtendedMapi.h"
 #include "platform/FileSystem.h"
 #include "platform/KeyboardLayout.h"
@@ -30,6 +31,8 @@ std::unique_ptr<Environment> MakeWin32Environment();
 std::unique_ptr<AnsiCodePage> MakeWin32AnsiCodePage();
 std::unique_ptr<SystemInfo> MakeWin32SystemInfo();
 std::unique_ptr<Clock> MakeWin32Clock();
+// RegisterEventSourceW on the local computer, for each report anew.
+std::unique_ptr<EventLog> MakeWin32EventLog();
 std::unique_ptr<Processes> MakeWin32Processes();
 // OLE drag and drop. A registration initialises OLE on the calling thread,
 // which must be the window's thread and a single-threaded apartment (or not

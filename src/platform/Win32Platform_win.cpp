@@ -15,6 +15,7 @@ struct Win32Platform::Adapters {
   std::unique_ptr<AnsiCodePage> Ansi = MakeWin32AnsiCodePage();
   std::unique_ptr<SystemInfo> System = MakeWin32SystemInfo();
   std::unique_ptr<Clock> Ticks = MakeWin32Clock();
+  std::unique_ptr<EventLog> Events = MakeWin32EventLog();
   std::unique_ptr<Processes> Programs = MakeWin32Processes();
   std::unique_ptr<KeyboardLayout> Keyboard = MakeWin32KeyboardLayout();
   std::unique_ptr<DragDrop> Dragging = MakeWin32DragDrop();
@@ -30,6 +31,7 @@ struct Win32Platform::Adapters {
   ScopedPort<AnsiCodePage> AnsiPort{*Ansi};
   ScopedPort<SystemInfo> SystemPort{*System};
   ScopedPort<Clock> TicksPort{*Ticks};
+  ScopedPort<EventLog> EventsPort{*Events};
   ScopedPort<Processes> ProgramsPort{*Programs};
   ScopedPort<KeyboardLayout> KeyboardPort{*Keyboard};
   ScopedPort<DragDrop> DraggingPort{*Dragging};

@@ -47,7 +47,9 @@ std::wstring WindowsLocalAppDataFolder() {
 
 // The folder of the host scripts that WineLocalAppDataFolder runs.
 std::wstring PrefixTempFolder() {
-  return AddBackslash(Wine_NativeToDosPath(Variable(L"WINEPREFIX"))) + L"drive_c\\windows\\temp";
+  const std::wstring prefix = Wine_GetPrefixPath();
+  if (prefix.empty()) throw EVemGeneralError(L"The folder of the Wine prefix is not known.");
+  return AddBackslash(Wine_NativeToDosPath(prefix)) + L"drive_c\\windows\\temp";
 }
 
 std::wstring HostApplicationSupportFolder() {

@@ -2,6 +2,7 @@
 #include "system/HostScripts.h"
 
 #include <chrono>
+#include <cwchar>
 #include <optional>
 #include <string>
 #include <thread>
@@ -18,6 +19,7 @@
 #include "platform/Clock.h"
 #include "platform/Environment.h"
 #include "platform/FileSystem.h"
+#include "platform/Modules.h"
 #include "platform/Ports.h"
 #include "platform/Processes.h"
 #include "system/DataFolders.h"
@@ -102,10 +104,18 @@ std::wstring ResolveHostLink(const std::wstring& path) {
   return trailingSlash ? target + L"/" : target;
 }
 
+std::wstring RemoveTrailing(std::wstring text, wchar_t c) {
+  while (text.size() > 1 && text.back() == c) text.pop_back();
+  return text;
+}
+
 // Where drive Letter is on the host: drive Z is the host's root ("").
 std::wstring HostPathOfDrive(wchar_t letter) {
   if (letter == L'Z') return {};
-  const std::wstring prefix = Current<Environment>().Variable(L"WINEPREFIX").value_or(L"");
+  const std::wstring prefix = Wine_GetPrefixPath();
+  // Without it a script's path would name nothing, and the wait for the
+  // script would run into its time-out.
+  if (prefix.empty()) throw EVemGeneralError(L"The folder of the Wine prefix is not known.");
   const std::wstring link = prefix + L"/dosdevices/" + LowerCase(std::wstring(1, letter)) + L":";
   // The script that resolves the link lies on a drive of its own (drive C
   // when the temporary folder is the prefix's): its path takes the link as
@@ -222,6 +232,18 @@ THostRun Wine_RunHostProgram(const std::wstring& runName, const std::vector<std:
   return RunHostProgramIn(folder, hostFolder, runName, hostArguments, timeoutSeconds);
 }
 
+std::wstring Wine_GetPrefixPath() {
+  const std::optional<std::wstring> variable = Current<Environment>().Variable(L"WINEPREFIX");
+  if (variable && !variable->empty()) return RemoveTrailing(*variable, L'/');
+  // Wine's default prefix is not named in the environment; the layer knows
+  // where drive C is: "<prefix>/dosdevices/c:/" or "<prefix>/drive_c/".
+  std::wstring drive = RemoveTrailing(Current<Modules>().WineHostPath(L"C:\\"), L'/');
+  for (const wchar_t* tail : {L"/dosdevices/c:", L"/drive_c"}) {
+    if (EndsText(drive, tail)) return drive.substr(0, drive.size() - std::wcslen(tail));
+  }
+  return {};
+}
+
 std::wstring Wine_NativeToDosPath(std::wstring_view hostPath) {
   if (hostPath.find(L'/') == std::wstring_view::npos) return std::wstring(hostPath);
   std::wstring path = StringReplaceAll(hostPath, L"/", L"\\");
@@ -237,6 +259,10 @@ std::wstring Wine_GetHomePath() {
 std::wstring Wine_ConvertDosPathToNative(const std::wstring& windowsPath) {
   InternalCheck(IsWine(), L"Internal Error: Wine_ConvertDosPathToNative can only be used under WINE.");
   if (windowsPath.empty()) return {};
+  // Drive Z is the host's root: its paths are host paths already, and need
+  // no host script to find the known folders first.
+  if (windowsPath.size() > 2 && windowsPath[0] == L'Z' && windowsPath[1] == L':')
+    return PlainHostPath(windowsPath);
   if (!gKnownFolders) BuildKnownFolders();
   for (const KnownFolder& known : *gKnownFolders) {
     const std::wstring& w = known.WindowsPath;

@@ -50,6 +50,9 @@ std::wstring Wine_RunShellScript(const std::wstring& scriptName, const std::wstr
 // A path without "/" comes back unchanged.
 std::wstring Wine_NativeToDosPath(std::wstring_view hostPath);
 
+// The host folder of the Wine prefix: WINEPREFIX when it is set, else what
+// the Wine layer says of drive C; "" when neither tells.
+std::wstring Wine_GetPrefixPath();
 // The host user's home folder as a Windows path, or "".
 std::wstring Wine_GetHomePath();
 

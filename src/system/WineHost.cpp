@@ -12,6 +12,7 @@
 #include "platform/KeyboardLayout.h"
 #include "platform/Modules.h"
 #include "platform/Ports.h"
+#include "system/DataFolders.h"
 #include "system/HostScripts.h"
 #include "system/Processes.h"
 #include "system/RegistryValues.h"
@@ -89,9 +90,15 @@ std::wstring GetMacVersion() {
     if (!IsWine()) {
       gMacVersion = kNotAvailable;
     } else {
-      // Another host answers with an error of its shell: no product.
+      // The data folder depends on the answer, and the script needs the
+      // temporary folder: placing the data folder asks the question first,
+      // with the script in a folder of the prefix.
+      // Another host answers with an error of its shell: no product. A
+      // script that cannot run answers nothing.
       std::wstring output;
       try {
+        GetLocalAppDataFolder();
+        if (gMacVersion) return *gMacVersion;
         output = Wine_RunShellScript(L"GetMacVersion", L"sw_vers");
       } catch (const Exception&) {
       }

@@ -44,10 +44,17 @@ class FakeModules : public Modules {
     return it == FStrings.end() ? std::wstring() : it->second;
   }
   std::wstring WineLayerVersion() const override { return FWineLayerVersion; }
+  std::wstring WineHostPath(std::wstring_view windowsPath) const override {
+    auto it = FHostPaths.find(FoldCase(windowsPath));
+    return it == FHostPaths.end() ? std::wstring() : it->second;
+  }
 
   void SetExecutable(std::wstring path) { FExecutable = std::move(path); }
   void SetResourceString(unsigned id, std::wstring text) { FStrings[id] = std::move(text); }
   void SetWineLayerVersion(std::wstring version) { FWineLayerVersion = std::move(version); }
+  void SetWineHostPath(std::wstring_view windowsPath, std::wstring hostPath) {
+    FHostPaths[FoldCase(windowsPath)] = std::move(hostPath);
+  }
   void SetModuleFile(std::wstring_view moduleName, std::wstring path) { FModuleFiles[FoldCase(moduleName)] = std::move(path); }
   void SetVersionResource(std::wstring_view fileName, std::vector<std::uint8_t> block) {
     FVersionBlocks[FoldCase(fileName)] = std::move(block);
@@ -62,6 +69,7 @@ class FakeModules : public Modules {
   mutable int FVersionReads = 0;
   std::map<unsigned, std::wstring> FStrings;
   std::wstring FWineLayerVersion;
+  std::map<std::wstring, std::wstring> FHostPaths;
 };
 
 }  // namespace ostrevin

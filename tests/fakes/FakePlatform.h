@@ -9,6 +9,7 @@
 #include "fakes/FakeAnsiCodePage.h"
 #include "fakes/FakeClock.h"
 #include "fakes/FakeEnvironment.h"
+#include "fakes/FakeEventLog.h"
 #include "fakes/FakeExtendedMapi.h"
 #include "fakes/FakeFileSystem.h"
 #include "fakes/FakeKeyboardLayout.h"
@@ -32,6 +33,7 @@ struct FakePlatform {
   FakeExtendedMapi Mapi;
   FakeClock Ticks;
   FakeProcesses Programs;
+  FakeEventLog Events;
 
  private:
   ScopedPort<RegistryStore> FRegistryPort{Registry};
@@ -45,6 +47,7 @@ struct FakePlatform {
   ScopedPort<ExtendedMapi> FMapiPort{Mapi};
   ScopedPort<Clock> FTicksPort{Ticks};
   ScopedPort<Processes> FProgramsPort{Programs};
+  ScopedPort<EventLog> FEventsPort{Events};
 };
 
 }  // namespace ostrevin

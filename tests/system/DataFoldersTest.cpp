@@ -95,6 +95,27 @@ TEST_F(DataFoldersTest, UnderWineOnAnotherHostThePrefixsOwnFolderAndNothingInThe
   EXPECT_EQ(host.Runs.size(), runs);
 }
 
+TEST_F(DataFoldersTest, WithoutWinePrefixTheLayerPlacesThePrefixOrNoScriptRuns) {
+  UnderWine();
+  platform.Environment.Unset(L"WINEPREFIX");
+  platform.Files.SetSpecialFolder(kLocalAppData, L"C:\\users\\ann\\AppData\\Local");
+  platform.Modules.SetWineHostPath(L"C:\\", L"/home/ann/.wine/dosdevices/c:/");
+  EXPECT_EQ(Wine_GetPrefixPath(), L"/home/ann/.wine");
+  EXPECT_EQ(GetLocalAppDataFolder(), L"C:\\users\\ann\\AppData\\Local");
+  ASSERT_FALSE(host.Runs.empty());
+  EXPECT_EQ(host.Runs.back().Folder, kPrefixTemp);
+  FinalizeDataFolders();
+  FinalizeWineHost();
+
+  // Nothing tells where the prefix is: no host script could run, so none
+  // is started and waited for.
+  platform.Modules.SetWineHostPath(L"C:\\", L"");
+  const std::size_t runs = platform.Programs.Runs().size();
+  EXPECT_EQ(GetLocalAppDataFolder(), L"C:\\users\\ann\\AppData\\Local");
+  EXPECT_FALSE(IsMacHost());
+  EXPECT_EQ(platform.Programs.Runs().size(), runs);
+}
+
 TEST_F(DataFoldersTest, OnAMacHostTheHostsApplicationSupportFolder) {
   UnderWine();
   platform.Environment.Set(L"USERNAME", L"ann");

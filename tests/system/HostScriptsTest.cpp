@@ -21,6 +21,7 @@ class HostScriptsTest : public ::testing::Test {
     platform.Environment.Set(L"WINESERVER", L"C:\\wine\\wineserver");
     platform.Files.AddFile(L"C:\\wine\\wineserver");
     platform.Environment.Set(L"WINEPREFIX", L"/home/ann/.wine");
+    platform.Files.AddFolder(L"Z:\\");
     platform.Files.SetSpecialFolder(28, L"C:\\users\\ann\\AppData\\Local");
     InitializeWineDetection();
     InitializeHostScripts();
@@ -66,7 +67,7 @@ TEST_F(HostScriptsTest, RunsTheScriptThroughAWrapperAndReturnsItsOutputTrimmedAs
 }
 
 TEST_F(HostScriptsTest, AScriptThatDoesNotFinishInTimeRaisesAndLeavesItsFiles) {
-  Wine_ConvertDosPathToNative(L"Z:\\a");  // the known folders, found by scripts of their own
+  Wine_ConvertDosPathToNative(L"C:\\a");  // the known folders, found by scripts of their own
   host.Hanging = {L"Stuck"};
   for (const int seconds : {60, 2}) {
     const std::uint32_t before = platform.Ticks.Now;
@@ -149,6 +150,10 @@ TEST_F(HostScriptsTest, PlainTranslationOfDrivesAndTheShapeErrors) {
       {L"z:\\x", L"/home/ann/.wine/dosdevices/z:/x"},
       {L"", L""},
   };
+  // Drive Z's paths are host paths already: no script looks for the known
+  // folders.
+  EXPECT_EQ(Wine_ConvertDosPathToNative(L"Z:\\tmp\\c"), L"/tmp/c");
+  EXPECT_TRUE(platform.Programs.Runs().empty());
   for (const auto& [dos, native] : cases) EXPECT_EQ(Wine_ConvertDosPathToNative(dos), native) << dos;
 
   const std::pair<std::wstring, std::wstring> errors[] = {
