@@ -186,11 +186,16 @@ class OutlookDragData final : public DataObject {
   }
 };
 
-// The folder browser as a user who picks Folder at once.
+// The folder browser as a user who picks Folder at once; the save opens
+// nothing through the shell.
 class FolderAnswer final : public Shell {
  public:
   std::wstring Folder;
   std::optional<std::wstring> BrowseForFolder(const TFolderBrowseRequest&) override { return Folder; }
+  std::int32_t Execute(WindowHandle, std::wstring_view, std::wstring_view, std::wstring_view, std::wstring_view,
+                       int) override {
+    return 42;
+  }
 };
 
 // ---- the table ----------------------------------------------------------------------

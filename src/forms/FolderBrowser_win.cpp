@@ -1,8 +1,12 @@
-// FolderBrowser_win.cpp - the Shell port over the Win32 shell's dialogs (part of OutlookDragDropHandler).
+// FolderBrowser_win.cpp - the Shell port over the Win32 shell: its folder browser and ShellExecute (part of OutlookDragDropHandler).
 #include "forms/FolderBrowser_win.h"
 
+#include <shellapi.h>
 #include <shlobj.h>
 
+#include <cstdint>
+#include <limits>
+#include <string>
 #include <vector>
 
 #include "forms/PlainForm_win.h"
@@ -86,6 +90,19 @@ class Win32Shell final : public Shell {
     CoTaskMemFree(chosen);
     if (!isPath) return std::nullopt;
     return std::wstring(path);
+  }
+
+  std::int32_t Execute(WindowHandle owner, std::wstring_view verb, std::wstring_view fileName,
+                       std::wstring_view parameters, std::wstring_view folder, int showCmd) override {
+    const std::wstring verbText(verb), fileText(fileName), parameterText(parameters), folderText(folder);
+    // An empty text is passed as none: the default verb, no parameters, no folder.
+    const auto textOrNull = [](const std::wstring& text) { return text.empty() ? nullptr : text.c_str(); };
+    const INT_PTR result = reinterpret_cast<INT_PTR>(
+        ShellExecuteW(reinterpret_cast<HWND>(owner), textOrNull(verbText), fileText.c_str(),
+                      textOrNull(parameterText), textOrNull(folderText), showCmd));
+    // Success is any value above 32, which need not fit in 32 bits.
+    if (result > std::numeric_limits<std::int32_t>::max()) return std::numeric_limits<std::int32_t>::max();
+    return static_cast<std::int32_t>(result);
   }
 };
 

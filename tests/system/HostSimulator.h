@@ -2,17 +2,20 @@
 //
 // Installed as the host-script wait: at each pause it advances the fake
 // clock and answers every script started since, writing the output and the
-// completion marker beside it, as the wrapper on the host would. It finds
-// the script's folder from the wrapper's host path in the command line.
+// completion marker (with the exit status) beside it, as the wrapper on the
+// host would. It finds the script's folder from the wrapper's host path in
+// the command line.
 #pragma once
 
 #include <algorithm>
+#include <cstdint>
 #include <cwctype>
 #include <functional>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "core/Exceptions.h"
 #include "fakes/FakePlatform.h"
 #include "system/HostScripts.h"
 
@@ -23,7 +26,7 @@ class HostSimulator {
   struct Run {
     std::wstring Name;
     std::wstring Folder;  // where its files are, as Windows sees it
-    std::string Script;   // the script file as the host reads it
+    std::string Script;   // the script file as the host reads it; empty for another program
     std::string Wrapper;
   };
 
@@ -37,6 +40,8 @@ class HostSimulator {
   // Host folders (with their trailing "/") that a drive's link resolves
   // to, and the drive's root ("C:/").
   std::vector<std::pair<std::wstring, std::wstring>> Mounts;
+  // The exit status of a run; 0 by default.
+  std::function<std::uint32_t(const std::wstring& name)> ExitCode;
   // Scripts of these names never finish.
   std::set<std::wstring> Hanging;
   std::vector<Run> Runs;
@@ -78,12 +83,17 @@ class HostSimulator {
       Run& run = Runs.emplace_back();
       run.Name = name;
       run.Folder = folder;
-      run.Script = Text(FPlatform.Files.ReadAllBytes(folder + name + L".sh"));
+      // A host program other than a shell script has no script file.
+      try {
+        run.Script = Text(FPlatform.Files.ReadAllBytes(folder + name + L".sh"));
+      } catch (const EFOpenError&) {
+      }
       run.Wrapper = Text(FPlatform.Files.ReadAllBytes(folder + name + L".run.sh"));
       if (Hanging.count(name)) continue;
       const std::string output = Answer ? Answer(name, run.Script) : std::string();
       FPlatform.Files.AddFile(folder + name + L".out", Bytes(output.begin(), output.end()));
-      FPlatform.Files.AddFile(folder + name + L".done", Bytes{'0', '\n'});
+      const std::string status = std::to_string(ExitCode ? ExitCode(name) : 0u) + "\n";
+      FPlatform.Files.AddFile(folder + name + L".done", Bytes(status.begin(), status.end()));
     }
   }
 
