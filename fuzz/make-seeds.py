@@ -196,6 +196,14 @@ SEEDS = {
         "install-aware": struct.pack("<H", 0x0014) + short("$a b$c$") + u16("$Product$ $Version$"),
         "caret": struct.pack("<H", 0xE02E) + short("^s") + u16("Alt+Shift+Num +"),
     },
+    # the host's output
+    "HostReportsFuzz": {
+        "mac": u16("ProductName:\tMac OS X\nProductVersion:\t10.6.8\nBuildVersion:\t10K549\n"),
+        "linux": u16("sh: 1: sw_vers: not found\n"),
+        "banner": u16("\r\nMicrosoft Windows 6.1.7601\r\n\r\nZ:\\tmp>"),
+        "bracketed": u16("Wine CMD Version [5.1.2600]"),
+        "range": u16("version 99999.1\r\n"),
+    },
     # indent, notation
     "FormResourceNotationFuzz": {
         "lines": b"\2" + u16("'a'#13#10'b'"),

@@ -8,4 +8,4 @@
 #define IDS_MAINFORM_LABEL2 1003
 
 // The order in which dates are typed: "M", "D" and "Y" in any order.
-#define IDS_DATE_ENTRY_ORDER 1101
+#define IDS_DATE_ENTRY_ORDER 1004

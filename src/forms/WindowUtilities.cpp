@@ -16,6 +16,7 @@ namespace {
 constexpr std::uint32_t kThemedCommonControls = 0x60000;
 
 std::uint32_t gContextMenuMessage = 0;
+std::uint32_t gCommonControlsVersion = 0;
 std::unique_ptr<TMacAppMessageHandler> gMacHandler;
 
 }  // namespace
@@ -24,16 +25,20 @@ void InitializeWindowUtilities() {
   UserInterface& ui = Current<UserInterface>();
   gContextMenuMessage = ui.RegisterMessageName(kContextMenuOnMouseDownMessage);
   if (WineTricksEnabled(L"unknown") && IsMacHost()) gMacHandler = std::make_unique<TMacAppMessageHandler>(gContextMenuMessage);
-  if (IsWine() && ui.CommonControlsVersion() < kThemedCommonControls) ui.ShowErrorBox(kThemesNotEnabledMessage, L"Ostrevin");
+  gCommonControlsVersion = ui.CommonControlsVersion();
+  if (IsWine() && gCommonControlsVersion < kThemedCommonControls) gCommonControlsVersion = kThemedCommonControls;
 }
 
 void FinalizeWindowUtilities() noexcept {
   gMacHandler.reset();
   gContextMenuMessage = 0;
+  gCommonControlsVersion = 0;
 }
 
 std::uint32_t WineContextMenuMessage() noexcept { return gContextMenuMessage; }
 
 TMacAppMessageHandler* InstalledMacAppMessageHandler() noexcept { return gMacHandler.get(); }
+
+std::uint32_t CommonControlsVersionInUse() noexcept { return gCommonControlsVersion; }
 
 }  // namespace ostrevin

@@ -13,15 +13,18 @@
 
 namespace ostrevin {
 
-inline constexpr const wchar_t* kThemesNotEnabledMessage = L"Internal Error: Themes will not be fully enabled.";
-
 // Registers kContextMenuOnMouseDownMessage; under Wine on a Mac host with the
-// Wine work-arounds on, creates the Mac click handler; under Wine with a
-// common-controls library older than 6.0, whose windows cannot draw with the
-// system's themes, tells the user so in a message box and goes on.
+// Wine work-arounds on, creates the Mac click handler; reads the version of
+// the common-controls library.
 void InitializeWindowUtilities();
 // Frees the handler.
 void FinalizeWindowUtilities() noexcept;
+
+// The version of the common-controls library the program's windows use, as
+// (major << 16) | minor. Wine's themed version 6 library, which the
+// program's manifest selects, reports itself as 5.81: under Wine a version
+// below 6.0 counts as 6.0.
+std::uint32_t CommonControlsVersionInUse() noexcept;
 
 // The number of kContextMenuOnMouseDownMessage; 0 before start-up.
 std::uint32_t WineContextMenuMessage() noexcept;

@@ -25,6 +25,10 @@ class Modules {
   // The version the Wine layer names itself with ("8.0"); empty when the
   // process does not run under Wine or the layer does not say.
   virtual std::wstring WineLayerVersion() const = 0;
+  // The name of the host's operating system as the Wine layer reports it
+  // ("Linux", "Darwin"); empty when the process does not run under Wine or
+  // the layer does not say.
+  virtual std::wstring WineHostSystem() const = 0;
   // The host path the Wine layer gives a Windows path; empty when the process
   // does not run under Wine or the layer gives none.
   virtual std::wstring WineHostPath(std::wstring_view windowsPath) const = 0;

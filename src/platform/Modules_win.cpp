@@ -73,6 +73,19 @@ class Win32Modules : public Modules {
     return FromUtf8(version, 64);
   }
 
+  std::wstring WineHostSystem() const override {
+    using GetHostVersion = void(__cdecl*)(const char** sysname, const char** release);
+    const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    if (ntdll == nullptr) return {};
+    const auto get =
+        reinterpret_cast<GetHostVersion>(reinterpret_cast<void*>(GetProcAddress(ntdll, "wine_get_host_version")));
+    if (get == nullptr) return {};
+    const char* sysname = nullptr;
+    const char* release = nullptr;
+    get(&sysname, &release);
+    return sysname != nullptr ? FromUtf8(sysname, 64) : std::wstring();
+  }
+
   std::wstring WineHostPath(std::wstring_view windowsPath) const override {
     // Wine's kernel32 exports this; the caller frees the result from the
     // process heap.

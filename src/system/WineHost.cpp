@@ -77,6 +77,7 @@ std::wstring VersionFromBanner(const std::wstring& output) {
   for (wchar_t& c : line)
     if (c == L'[' || c == L']') c = L' ';
   line = Trim(line);
+  if (line.empty()) return kUnknown;
   const std::size_t space = line.rfind(L' ');
   if (space != std::wstring::npos) {
     std::wstring last = Trim(std::wstring_view(line).substr(space + 1));
@@ -87,7 +88,9 @@ std::wstring VersionFromBanner(const std::wstring& output) {
 
 std::wstring GetMacVersion() {
   if (!gMacVersion) {
-    if (!IsWine()) {
+    const std::wstring hostSystem = IsWine() ? Current<Modules>().WineHostSystem() : std::wstring();
+    if (!IsWine() || (!hostSystem.empty() && hostSystem != L"Darwin")) {
+      // Wine names a host that is not a Mac: no script needs to ask.
       gMacVersion = kNotAvailable;
     } else {
       // The data folder depends on the answer, and the script needs the

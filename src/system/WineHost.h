@@ -17,8 +17,9 @@ inline constexpr std::uint8_t kVkControl = 0x11;
 inline constexpr std::uint8_t kVkMenu = 0x12;  // Alt
 
 // "ProductName, ProductVersion, BuildVersion" of the Mac beneath Wine, for
-// example "Mac OS X, 10.6.8, 10K549"; "n/a" outside Wine and on any other
-// host.
+// example "Mac OS X, 10.6.8, 10K549", which the host script "sw_vers" prints;
+// "n/a" outside Wine and on any other host. When Wine names its host system
+// and that is not "Darwin", no script runs.
 std::wstring GetMacVersion();
 // Under Wine on a Mac.
 bool IsMacHost();
@@ -41,7 +42,7 @@ bool IsKeyDown(std::uint8_t virtualKey);
 std::wstring MacVersionFromSwVers(const std::wstring& output);
 // The output of cmd's version banner: the version that ends its first line
 // ("Microsoft Windows 6.1.7601" gives "6.1.7601"), else the whole first
-// line trimmed, or "unknown" without a line.
+// line trimmed, or "unknown" when that is empty.
 std::wstring VersionFromBanner(const std::wstring& output);
 
 // Module state: Finalize forgets the answers.

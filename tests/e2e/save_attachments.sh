@@ -73,7 +73,16 @@ begin() {
   printf '%s\r\n' "Profile=Outlook" "DefaultProfile=Outlook" 'RecordFile=C:\e2e\mapi-record.txt' "$@" >"$mapi_config"
 }
 
+# What the program's temporary folders hold: its own, and the one of the
+# host scripts that place its data folder.
+temp_contents() {
+  find "$prefix"/drive_c/users/*/AppData/Local/Halvorn/*/Temp "$prefix"/drive_c/windows/temp/Halvorn/*/Temp \
+    -mindepth 1 2>/dev/null | sort || true
+}
+temp_before=
+
 start_ostrevin() {
+  temp_before=$(temp_contents)
   wine "$ostrevin" &
   ostrevin_pid=$!
   w "$windowcheck" find Ostrevin 60 >/dev/null || fail "no window captioned Ostrevin"
@@ -85,6 +94,10 @@ end() {
   local rc=0
   wait "$ostrevin_pid" || rc=$?
   [ "$rc" -eq 0 ] || fail "ostrevin.exe exited with $rc"
+  compgen -G "$prefix/drive_c/users/*/AppData/Local/Halvorn/*/Temp" >/dev/null || fail "no temporary folder of the program"
+  local left
+  left=$(comm -13 <(echo "$temp_before") <(temp_contents))
+  [ -z "$left" ] || fail "the run left temporary files: $left"
   if [ "$(w "$control" running)" = 1 ]; then w "$control" quit || true; fi
   echo "PASS: $scenario"
 }

@@ -44,6 +44,7 @@ class FakeModules : public Modules {
     return it == FStrings.end() ? std::wstring() : it->second;
   }
   std::wstring WineLayerVersion() const override { return FWineLayerVersion; }
+  std::wstring WineHostSystem() const override { return FWineHostSystem; }
   std::wstring WineHostPath(std::wstring_view windowsPath) const override {
     auto it = FHostPaths.find(FoldCase(windowsPath));
     return it == FHostPaths.end() ? std::wstring() : it->second;
@@ -52,6 +53,7 @@ class FakeModules : public Modules {
   void SetExecutable(std::wstring path) { FExecutable = std::move(path); }
   void SetResourceString(unsigned id, std::wstring text) { FStrings[id] = std::move(text); }
   void SetWineLayerVersion(std::wstring version) { FWineLayerVersion = std::move(version); }
+  void SetWineHostSystem(std::wstring system) { FWineHostSystem = std::move(system); }
   void SetWineHostPath(std::wstring_view windowsPath, std::wstring hostPath) {
     FHostPaths[FoldCase(windowsPath)] = std::move(hostPath);
   }
@@ -69,6 +71,7 @@ class FakeModules : public Modules {
   mutable int FVersionReads = 0;
   std::map<unsigned, std::wstring> FStrings;
   std::wstring FWineLayerVersion;
+  std::wstring FWineHostSystem;
   std::map<std::wstring, std::wstring> FHostPaths;
 };
 

@@ -45,12 +45,13 @@ class WindowUtilitiesTest : public ::testing::Test {
   HostSimulator host{platform};
 };
 
-TEST_F(WindowUtilitiesTest, OnWindowsTheMessageIsRegisteredAndNothingElseHappens) {
-  platform.Screen.ControlsVersion = 0x50052;  // old controls are Wine's concern only
+TEST_F(WindowUtilitiesTest, OnWindowsTheMessageIsRegisteredAndTheControlsAreWhatTheySay) {
+  platform.Screen.ControlsVersion = 0x50052;
   Start(false, "");
   EXPECT_EQ(WineContextMenuMessage(),
             platform.Screen.RegisterMessageName(L"VemLXVclUtils.WM_WINE_SIMULATE_CONTEXTMENU_ON_MOUSE_DOWN"));
   EXPECT_EQ(InstalledMacAppMessageHandler(), nullptr);
+  EXPECT_EQ(CommonControlsVersionInUse(), 0x50052u);
   EXPECT_TRUE(platform.Screen.Boxes.empty());
 }
 
@@ -65,11 +66,12 @@ TEST_F(WindowUtilitiesTest, OnAMacHostTheClickHandlerIsInstalledUnlessTheWorkAro
   EXPECT_EQ(InstalledMacAppMessageHandler(), nullptr);
 }
 
-TEST_F(WindowUtilitiesTest, UnderWineOldCommonControlsAreReportedAndStartUpGoesOn) {
-  platform.Screen.ControlsVersion = 0x50052;
+TEST_F(WindowUtilitiesTest, UnderWineTheThemedControlsThatCallThemselves581CountAsVersion6) {
+  platform.Screen.ControlsVersion = 0x50051;
   Start(true, "sh: 1: sw_vers: not found\n");
   EXPECT_EQ(InstalledMacAppMessageHandler(), nullptr);
-  EXPECT_EQ(platform.Screen.Boxes, std::vector<std::wstring>{L"Ostrevin: Internal Error: Themes will not be fully enabled."});
+  EXPECT_EQ(CommonControlsVersionInUse(), 0x60000u);
+  EXPECT_TRUE(platform.Screen.Boxes.empty());
 }
 
 }  // namespace

@@ -72,6 +72,7 @@ TEST(WineHostReadings, VersionFromBannerTakesTheVersionThatEndsTheFirstLine) {
       {L"7.0", L"7.0"},
       {L"", L"unknown"},
       {L"\r\n\r\n", L"unknown"},
+      {L"[ ]\r\n6.1", L"unknown"},
   };
   for (const auto& [output, expected] : cases) EXPECT_EQ(VersionFromBanner(output), expected) << output;
 }
@@ -98,6 +99,17 @@ TEST_F(WineHostTest, AMacIsAMacOnlyWhenTheHostNamesAProduct) {
 
   UnderWine(kMacAnswer);
   EXPECT_TRUE(IsMacHost());
+  EXPECT_EQ(GetMacVersion(), L"Mac OS X, 10.6.8, 10K549");
+
+  // Wine naming its host settles it: another system is asked nothing, a
+  // Mac is asked for its description.
+  UnderWine(kMacAnswer);
+  platform.Modules.SetWineHostSystem(L"Linux");
+  const std::size_t runs = host.Runs.size();
+  EXPECT_FALSE(IsMacHost());
+  EXPECT_EQ(host.Runs.size(), runs);
+  UnderWine(kMacAnswer);
+  platform.Modules.SetWineHostSystem(L"Darwin");
   EXPECT_EQ(GetMacVersion(), L"Mac OS X, 10.6.8, 10K549");
 }
 

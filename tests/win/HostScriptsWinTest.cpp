@@ -10,7 +10,10 @@
 #include "platform/Ports.h"
 #include "platform/Win32Platform.h"
 #include "system/DataFolders.h"
+#include "core/Version.h"
+#include "system/Processes.h"
 #include "system/WineDetection.h"
+#include "system/WineHost.h"
 
 namespace ostrevin {
 namespace {
@@ -19,12 +22,14 @@ class HostScriptsWin : public ::testing::Test {
  protected:
   void SetUp() override {
     InitializeWineDetection();
-    InitializeDataFolders();
     InitializeHostScripts();
+    InitializeWineHost();
+    InitializeDataFolders();
   }
   void TearDown() override {
-    FinalizeHostScripts();
     FinalizeDataFolders();
+    FinalizeWineHost();
+    FinalizeHostScripts();
     FinalizeWineDetection();
   }
 
@@ -64,6 +69,18 @@ TEST_F(HostScriptsWin, PathsOfThePrefixAndTheHostTranslate) {
   EXPECT_EQ(native.front(), L'/') << native;
   EXPECT_EQ(Wine_RunShellScript(L"CatProbe", L"cat '" + native + L"'"), L"ok");
   Current<FileSystem>().RemoveFile(file);
+}
+
+TEST_F(HostScriptsWin, ThisLinuxHostIsNoMacAndWineNamesItsOwnVersion) {
+  EXPECT_FALSE(IsMacHost());
+  EXPECT_EQ(GetMacVersion(), L"n/a");
+  // Nothing of the program in the host's home folder.
+  EXPECT_FALSE(Current<FileSystem>().FolderExists(Wine_GetHomePath() + L"\\Library"));
+
+  const std::wstring version = GetWineVersion();
+  EXPECT_GE(StrToVersion(version).FMajor, 1) << version;
+  // Not the Windows version that Wine's cmd names in its banner.
+  EXPECT_NE(version, VersionFromBanner(RunAndCapture(L"cmd.exe /c ver", L""))) << version;
 }
 
 }  // namespace
