@@ -12,6 +12,7 @@
 #include "fakes/FakeEventLog.h"
 #include "fakes/FakeExtendedMapi.h"
 #include "fakes/FakeFileSystem.h"
+#include "fakes/FakeInternet.h"
 #include "fakes/FakeKeyboardLayout.h"
 #include "fakes/FakeProcesses.h"
 #include "fakes/FakeRegistryStore.h"
@@ -34,6 +35,8 @@ struct FakePlatform {
   FakeClock Ticks;
   FakeProcesses Programs;
   FakeEventLog Events;
+  FakeWinInet Internet;
+  FakeUrlMoniker Monikers;
 
  private:
   ScopedPort<RegistryStore> FRegistryPort{Registry};
@@ -48,6 +51,8 @@ struct FakePlatform {
   ScopedPort<Clock> FTicksPort{Ticks};
   ScopedPort<Processes> FProgramsPort{Programs};
   ScopedPort<EventLog> FEventsPort{Events};
+  ScopedPort<WinInet> FInternetPort{Internet};
+  ScopedPort<UrlMoniker> FMonikersPort{Monikers};
 };
 
 }  // namespace ostrevin
