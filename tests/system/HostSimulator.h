@@ -50,22 +50,24 @@ class HostSimulator {
  private:
   static std::string Text(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
-  // The Windows path of a host folder: under a mount, a drive's link in
-  // the prefix, else drive Z.
-  std::wstring WindowsFolder(std::wstring host) const {
+  // The Windows path of a host folder that holds the wrapper of run Name: a
+  // host folder can be reached under a mount, through a drive's link in the
+  // prefix, or on drive Z.
+  std::wstring WindowsFolder(const std::wstring& host, const std::wstring& name) const {
+    std::vector<std::wstring> candidates;
+    for (const auto& [hostFolder, root] : Mounts)
+      if (host.rfind(hostFolder, 0) == 0) candidates.push_back(root + host.substr(hostFolder.size()));
     const std::wstring::size_type link = host.find(L"/dosdevices/");
-    const auto mount = std::find_if(Mounts.begin(), Mounts.end(),
-                                    [&](const auto& m) { return host.rfind(m.first, 0) == 0; });
-    if (mount != Mounts.end()) {
-      host = mount->second + host.substr(mount->first.size());
-    } else if (link != std::wstring::npos && host.size() > link + 14 && host[link + 13] == L':') {
-      host = std::wstring(1, static_cast<wchar_t>(std::towupper(host[link + 12]))) + L":" + host.substr(link + 14);
-    } else {
-      host = L"Z:" + host;
+    if (link != std::wstring::npos && host.size() > link + 14 && host[link + 13] == L':')
+      candidates.push_back(std::wstring(1, static_cast<wchar_t>(std::towupper(host[link + 12]))) + L":" +
+                           host.substr(link + 14));
+    candidates.push_back(L"Z:" + host);
+    for (std::wstring& folder : candidates) {
+      for (wchar_t& c : folder)
+        if (c == L'/') c = L'\\';
+      if (FPlatform.Files.FileExists(folder + name + L".run.sh")) return folder;
     }
-    for (wchar_t& c : host)
-      if (c == L'/') c = L'\\';
-    return host;
+    return candidates.back();
   }
 
   void Pause(std::uint32_t milliseconds) {
@@ -79,7 +81,7 @@ class HostSimulator {
       const auto slash = command.rfind(L'/');
       const auto end = command.rfind(L".run.sh");
       const std::wstring name = command.substr(slash + 1, end - slash - 1);
-      const std::wstring folder = WindowsFolder(command.substr(open + 1, slash + 1 - open - 1));
+      const std::wstring folder = WindowsFolder(command.substr(open + 1, slash + 1 - open - 1), name);
       Run& run = Runs.emplace_back();
       run.Name = name;
       run.Folder = folder;
