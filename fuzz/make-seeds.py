@@ -204,6 +204,24 @@ SEEDS = {
         "bracketed": u16("Wine CMD Version [5.1.2600]"),
         "range": u16("version 99999.1\r\n"),
     },
+    # flags (1 request, 2 log), WinInet error code, its system text, status code, status text, response headers
+    "WinInetStatusFuzz": {
+        "not-found": b"\3" + i32(12007) + short("The server name could not be resolved") + short("404") +
+                     short("Not Found") + u16("HTTP/1.1 404 Not Found\r\nX-Test: yes\r\n\r\n"),
+        "no-text": b"\0" + i32(12056) + short("") + short("599") + short("") + u16(""),
+        "outside": b"\1" + i32(-2147467259) + short("  \r\n") + short("abc") + short("Weird") + u16("x"),
+        "ok": b"\2" + i32(12002) + short("") + short("200") + short("OK") + u16("line 1\nline 2"),
+        "line-breaks": b"\1" + i32(12029) + short("") + short("404\r\nURL = http://evil/") + short("Not\r\n\0Found") +
+                       u16("HTTP/1.1 404\r\n"),
+    },
+    # networksetup's output for a service
+    "NetworkSetupFuzz": {
+        "web": u16("Enabled: Yes\nServer: proxy.example.com\nPort: 8080\nAuthenticated Proxy Enabled: 0\n"),
+        "disabled": u16("Enabled: No\nServer: proxy.example.com\nPort: 8080\nAuthenticated Proxy Enabled: 0\n"),
+        "no-port": u16("enabled: yes\r\nserver:\t p \r\nport: \r\n"),
+        "ipv6": u16("Port: 3128\nServer: fe80::1\nEnabled: YES\n"),
+        "error": u16("** Error: The parameters were not valid.\n"),
+    },
     # indent, notation
     "FormResourceNotationFuzz": {
         "lines": b"\2" + u16("'a'#13#10'b'"),

@@ -7,6 +7,7 @@
 #include "dragdrop/ShellDropTarget.h"
 #include "forms/WindowUtilities_win.h"
 #include "internet/InternetPolicy.h"
+#include "internet/WinInetUtils.h"
 #include "forms/PlainForm_win.h"
 #include "forms/SystemColorRelay_win.h"
 #include "forms/ModalForm_win.h"
@@ -68,6 +69,8 @@ const TModuleRow kModules[] = {
     {L"VemFxShellDragDrop", InitializeVemFxShellDragDrop, FinalizeVemFxShellDragDrop},
     {L"VemForms", InitializeVemForms, FinalizeVemForms},
     {L"VemLXForms", InitializeVemLXForms, FinalizeVemLXForms},
+    // Sets WinInet's time-outs for the process; a failure ends the start.
+    {L"VemLXFetchUrl", InitializeVemLXFetchUrl, FinalizeVemLXFetchUrl},
     {L"VemLXSafeInternet", InitializeVemLXSafeInternet, FinalizeVemLXSafeInternet},
     {L"VemLXVclUtils", InitializeVemLXVclUtils, FinalizeVemLXVclUtils},
     {L"VemLXCRC32", InitializeVemLXCRC32, nullptr},

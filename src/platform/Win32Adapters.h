@@ -20,7 +20,9 @@
 #include "platform/Processes.h"
 #include "platform/RegistryStore.h"
 #include "platform/SystemInfo.h"
+#include "platform/UrlMoniker.h"
 #include "platform/UserInterface.h"
+#include "platform/WinInet.h"
 
 namespace ostrevin {
 
@@ -47,6 +49,11 @@ std::unique_ptr<KeyboardLayout> MakeWin32KeyboardLayout();
 std::unique_ptr<OutlookServer> MakeWin32OutlookServer();
 // MAPI32.DLL loaded at run time, its functions found by name.
 std::unique_ptr<ExtendedMapi> MakeWin32ExtendedMapi();
+// urlmon's CoInternetQueryInfo, linked to the program.
+std::unique_ptr<UrlMoniker> MakeWin32UrlMoniker();
+// wininet.dll, linked to the program. Error texts come from its message
+// table, then the system's.
+std::unique_ptr<WinInet> MakeWin32WinInet();
 
 // The window class of the flash windows.
 inline constexpr const wchar_t* kFlashWindowClassName = L"TVemFlashForm";

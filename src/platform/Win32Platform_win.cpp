@@ -21,6 +21,8 @@ struct Win32Platform::Adapters {
   std::unique_ptr<DragDrop> Dragging = MakeWin32DragDrop();
   std::unique_ptr<OutlookServer> Outlook = MakeWin32OutlookServer();
   std::unique_ptr<ExtendedMapi> Mapi = MakeWin32ExtendedMapi();
+  std::unique_ptr<UrlMoniker> Monikers = MakeWin32UrlMoniker();
+  std::unique_ptr<WinInet> Internet = MakeWin32WinInet();
   // Made on the thread that makes the platform: the main thread.
   std::unique_ptr<UserInterface> Screen = MakeWin32UserInterface();
 
@@ -37,6 +39,8 @@ struct Win32Platform::Adapters {
   ScopedPort<DragDrop> DraggingPort{*Dragging};
   ScopedPort<OutlookServer> OutlookPort{*Outlook};
   ScopedPort<ExtendedMapi> MapiPort{*Mapi};
+  ScopedPort<UrlMoniker> MonikersPort{*Monikers};
+  ScopedPort<WinInet> InternetPort{*Internet};
   ScopedPort<UserInterface> ScreenPort{*Screen};
 };
 

@@ -6,7 +6,7 @@
 // error dialog for one.
 //
 //   if (!Current<WinInet>().SetOption(0, kInternetOptionReceiveTimeout, 3600000))
-//     throw EWinInetError(Current<WinInet>().LastError(), 0, nullptr);
+//     throw EWinInetError::Create(static_cast<std::int32_t>(Current<WinInet>().LastError()), 0, nullptr);
 #pragma once
 
 #include <cstdint>
