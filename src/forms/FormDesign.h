@@ -29,6 +29,7 @@ inline constexpr std::uint32_t kBlack = 0x000000;
 inline constexpr std::uint32_t kLime = 0x00FF00;
 
 inline constexpr std::uint32_t kMaroon = 0x000080;
+inline constexpr std::uint32_t kNavy = 0x800000;
 
 struct FontDesign {
   std::wstring Name = L"Tahoma";
@@ -38,9 +39,25 @@ struct FontDesign {
 };
 
 // Bevel: a sunken horizontal rule. FlatButton: a small button that is no
-// tab stop.
-enum class ControlKind { Label, Button, FlatButton, Edit, MultiLineEdit, CheckBox, ComboBox, ListBox, Bevel };
+// tab stop. PageControl: tabs over pages; each TabSheet names its page
+// control as Parent and takes the page control's display area (its own
+// bounds are not used); a control on a page names the sheet as Parent and
+// is placed relative to it. SpinEdit: an edit with up and down arrows for a
+// number from MinValue to MaxValue. Picture: the icon or bitmap ImageId,
+// stretched to the control's size.
+enum class ControlKind {
+  Label, Button, FlatButton, Edit, MultiLineEdit, CheckBox, ComboBox, ListBox, Bevel,
+  PageControl, TabSheet, SpinEdit, Picture
+};
 enum class TextAlignment { Left, Center, Right };
+
+// How a modal form ends: the result its closing button carries. Closing the
+// window by its title bar is Cancel.
+enum class TModalResult { None, OK, Cancel, Retry };
+
+// A picture's image: an icon (several sizes; the nearest is taken) or a
+// 256-colour bitmap whose lower-left pixel's colour shows the dialog colour.
+enum class ImageKind { Icon, TransparentBitmap };
 
 struct ControlDesign {
   ControlKind Kind = ControlKind::Label;
@@ -56,6 +73,18 @@ struct ControlDesign {
   bool Cancel = false;
   // A combo box whose list keeps its items sorted.
   bool Sorted = false;
+  // The control this one sits in (a TabSheet; for a TabSheet its
+  // PageControl); empty: the form.
+  std::wstring Parent;
+  // A button that closes its modal form with this result.
+  TModalResult ModalResult = TModalResult::None;
+  // An edit's most characters; 0: no limit.
+  int MaxLength = 0;
+  // A spin edit's bounds.
+  int MinValue = 0, MaxValue = 100;
+  // A picture's image resource.
+  unsigned ImageId = 0;
+  ImageKind Image = ImageKind::Icon;
 };
 
 // A control of that kind at Left, Top with that size (96 dpi), every other

@@ -63,6 +63,30 @@ void TVemFormLX::StopModal() {
   }
 }
 
+TModalResult TVemFormLX::ShowModal() {
+  SetModalResult(TModalResult::None);
+  StartModal();
+  FInModalLoop = true;
+  try {
+    while (ModalResult() == TModalResult::None) {
+      MSG msg;
+      if (PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE)) {
+        SetModalResult(TModalResult::Cancel);
+        break;
+      }
+      if (!PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE)) WaitMessage();
+      Application().ProcessMessages();
+    }
+  } catch (...) {
+    FInModalLoop = false;
+    StopModal();
+    throw;
+  }
+  FInModalLoop = false;
+  StopModal();
+  return ModalResult();
+}
+
 bool TVemFormLX::IsShortCut(const MSG& msg) {
   if (TForm::IsShortCut(msg)) return true;
   if (msg.message != WM_KEYDOWN) return false;
@@ -104,6 +128,11 @@ LRESULT TVemFormLX::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, bo
     case WM_SHOWWINDOW:
       RestyleApplicationWindowOnce();
       break;
+    case WM_CLOSE:
+      if (!FInModalLoop) break;
+      handled = true;
+      SetModalResult(TModalResult::Cancel);
+      return 0;
     case WM_SETICON: {
       handled = true;
       const LRESULT result = DefaultHandling(message, wParam, lParam);

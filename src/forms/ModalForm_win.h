@@ -9,6 +9,10 @@
 //   form->StartModal();
 //   while (working) { Application().ProcessMessages(); ... }
 //   form->StopModal();
+//
+// ShowModal is the blocking form of it: it handles messages itself until a
+// button with a modal result is clicked (or the code sets one), and returns
+// that result.
 #pragma once
 
 #include <vector>
@@ -34,6 +38,11 @@ class TVemFormLX : public TForm {
   // activation meanwhile.
   void StopModal();
   bool IsModal() const noexcept { return FModal; }
+  // Shows the form modally and handles the thread's messages until its
+  // ModalResult is not None; closing the form by its title bar is Cancel,
+  // and so is a quit message, which stays queued for the loop that ends the
+  // program. The refusals of StartModal apply.
+  TModalResult ShowModal();
 
   // Ctrl+X, Ctrl+C, Ctrl+V, Ctrl+Z and Ctrl+A for the focused edit control.
   bool IsShortCut(const MSG& msg) override;
@@ -52,6 +61,7 @@ class TVemFormLX : public TForm {
   HWND SaveActiveWindow = nullptr;
   bool FTaskBarButton = false;
   bool FModal = false;
+  bool FInModalLoop = false;
 };
 
 // Module state: the application's task-bar and pop-up options. Called by the

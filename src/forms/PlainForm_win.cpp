@@ -1,6 +1,8 @@
 // PlainForm_win.cpp - the application object and the plain form: thin HWND wrappers (part of VemForms).
 #include "forms/PlainForm_win.h"
 
+#include <commctrl.h>
+
 #include <algorithm>
 #include <utility>
 
@@ -175,6 +177,12 @@ TForm::~TForm() {
     DestroyWindow(FHandle);
   }
   for (HFONT font : FFonts) DeleteObject(font);
+  for (const auto& [image, type] : FImages) {
+    if (type == IMAGE_ICON)
+      DestroyIcon(static_cast<HICON>(image));
+    else
+      DeleteObject(image);
+  }
   if (FBackground != nullptr) DeleteObject(FBackground);
   if (HasApplication()) {
     std::erase(Application().FForms, this);
@@ -289,52 +297,20 @@ HFONT TForm::FontFor(const FontDesign& font) {
 }
 
 void TForm::CreateControls() {
-  HINSTANCE instance = GetModuleHandleW(nullptr);
+  static const bool commonControls = [] {
+    INITCOMMONCONTROLSEX classes{sizeof(INITCOMMONCONTROLSEX), ICC_TAB_CLASSES | ICC_UPDOWN_CLASS | ICC_BAR_CLASSES};
+    return InitCommonControlsEx(&classes) != FALSE;
+  }();
+  (void)commonControls;
+  // Controls are kept by address below: no reallocation while they are made.
+  FControls.reserve(FDesign.Controls.size());
   int id = 100;
-  for (const ControlDesign& design : FDesign.Controls) {
-    const wchar_t* windowClass = L"STATIC";
-    DWORD style = WS_CHILD | (design.Visible ? WS_VISIBLE : 0);
-    DWORD exStyle = 0;
-    switch (design.Kind) {
-      case ControlKind::Label:
-        style |= SS_NOPREFIX | (design.Alignment == TextAlignment::Center  ? SS_CENTER
-                                : design.Alignment == TextAlignment::Right ? SS_RIGHT
-                                                                           : SS_LEFT);
-        break;
-      case ControlKind::Button:
-        windowClass = L"BUTTON";
-        style |= WS_TABSTOP | (design.Default ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
-        break;
-      case ControlKind::FlatButton: windowClass = L"BUTTON"; style |= BS_PUSHBUTTON | BS_FLAT; break;
-      case ControlKind::CheckBox: windowClass = L"BUTTON"; style |= WS_TABSTOP | BS_AUTOCHECKBOX; break;
-      case ControlKind::Edit:
-        windowClass = L"EDIT";
-        style |= WS_TABSTOP | ES_AUTOHSCROLL;
-        exStyle = WS_EX_CLIENTEDGE;
-        break;
-      case ControlKind::MultiLineEdit:
-        windowClass = L"EDIT";
-        style |= WS_TABSTOP | ES_MULTILINE | ES_AUTOVSCROLL | WS_VSCROLL | ES_WANTRETURN;
-        exStyle = WS_EX_CLIENTEDGE;
-        break;
-      case ControlKind::ComboBox:
-        windowClass = L"COMBOBOX";
-        style |= WS_TABSTOP | CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL | (design.Sorted ? CBS_SORT : 0);
-        break;
-      case ControlKind::ListBox:
-        windowClass = L"LISTBOX";
-        style |= WS_TABSTOP | LBS_NOTIFY | WS_VSCROLL;
-        exStyle = WS_EX_CLIENTEDGE;
-        break;
-      case ControlKind::Bevel: style |= SS_ETCHEDHORZ; break;
-    }
-    HWND control = CreateWindowExW(exStyle, windowClass, ResolveDesignText(design.Caption).c_str(), style,
-                                   ScaleForDpi(design.Left), ScaleForDpi(design.Top), ScaleForDpi(design.Width),
-                                   ScaleForDpi(design.Height), FHandle, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id++)),
-                                   instance, nullptr);
-    HFONT font = FontFor(design.HasFont ? design.Font : FDesign.Font);
-    SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-    FControls.push_back({design.Name, control, design});
+  for (const ControlDesign& design : FDesign.Controls) CreateControl(design, id++);
+  for (TControlWindow& control : FControls) {
+    if (control.Design.Kind != ControlKind::PageControl) continue;
+    if (auto active = FDesign.Properties.find(control.Name + L".ActivePage"); active != FDesign.Properties.end())
+      control.ActivePage = active->second;
+    RefreshPages(control);
   }
 }
 
@@ -437,6 +413,28 @@ LRESULT TForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, bool& h
     case WM_CTLCOLORBTN:
       handled = true;
       return ColorControl(message, reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
+    case WM_CTLCOLOREDIT: {
+      // An edit keeps its own background; only its text colour may change.
+      handled = true;
+      const HDC dc = reinterpret_cast<HDC>(wParam);
+      const LRESULT brush = DefWindowProcW(FHandle, message, wParam, lParam);
+      for (const TControlWindow& entry : FControls)
+        if (entry.Handle == reinterpret_cast<HWND>(lParam) && entry.Design.HasFont &&
+            entry.Design.Font.Color != kDefaultColor)
+          SetTextColor(dc, ToColorRef(entry.Design.Font.Color));
+      return brush;
+    }
+    case WM_COMMAND:
+      if (HIWORD(wParam) == BN_CLICKED && lParam != 0)
+        for (const TControlWindow& entry : FControls)
+          if (entry.Handle == reinterpret_cast<HWND>(lParam) && entry.Design.ModalResult != TModalResult::None)
+            FModalResult = entry.Design.ModalResult;
+      break;
+    case WM_NOTIFY: {
+      const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+      if (header != nullptr && header->code == static_cast<UINT>(TCN_SELCHANGE)) PageSelected(header->hwndFrom);
+      break;
+    }
     case WM_SETCURSOR:
       // While the program is busy its cursor shows over every window.
       if (UserInterface* screen = PortSlot<UserInterface>(); screen != nullptr && LOWORD(lParam) == HTCLIENT &&

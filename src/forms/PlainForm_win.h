@@ -96,6 +96,12 @@ struct TControlWindow {
   std::wstring Name;
   HWND Handle = nullptr;
   ControlDesign Design;
+  // A spin edit's arrows.
+  HWND Partner = nullptr;
+  // The tooltip shown over the control; empty: none.
+  std::wstring Hint;
+  // A page control's active page (a TabSheet's name).
+  std::wstring ActivePage;
 };
 
 class TForm {
@@ -137,6 +143,41 @@ class TForm {
   // Gives the control `curName` the name `newName`, after ValidateRename.
   void RenameControl(std::wstring_view curName, std::wstring_view newName);
 
+  // How a modal show ends: a button whose design carries a result sets it
+  // when it is clicked; None keeps the form open.
+  TModalResult ModalResult() const noexcept { return FModalResult; }
+  void SetModalResult(TModalResult result) noexcept { FModalResult = result; }
+
+  // Controls by name. A name the form has no control of raises
+  // EComponentError "Component %s not found".
+  bool Checked(std::wstring_view name) const;
+  // Sets a check box's state; no click is reported.
+  void SetChecked(std::wstring_view name, bool checked);
+  std::wstring ControlText(std::wstring_view name) const;
+  void SetControlText(std::wstring_view name, std::wstring_view text);
+  // Enables the control, and a spin edit's arrows with it.
+  void EnableControl(std::wstring_view name, bool enabled);
+  bool ControlEnabled(std::wstring_view name) const;
+  void ShowControl(std::wstring_view name, bool visible);
+  // The colour of the control's text, 0x00BBGGRR (kDefaultColor: the
+  // platform's).
+  void SetControlTextColor(std::wstring_view name, std::uint32_t color);
+  // A spin edit's number: its text read with ReadSpinValue within its bounds.
+  int SpinValue(std::wstring_view name) const;
+  // Shows the value kept within the spin edit's bounds.
+  void SetSpinValue(std::wstring_view name, int value);
+  // The tooltip shown over the control.
+  void SetHint(std::wstring_view name, std::wstring_view hint);
+
+  // Pages of a page control, named by their TabSheet. A page that is not
+  // visible has no tab; when the active page is hidden, the first visible
+  // page of its page control becomes active.
+  void SetPageVisible(std::wstring_view sheet, bool visible);
+  bool PageVisible(std::wstring_view sheet) const;
+  void SetActivePage(std::wstring_view sheet);
+  // The active page of a page control; "" when no page is visible.
+  std::wstring ActivePage(std::wstring_view pageControl) const;
+
  protected:
   // Runs once the window and its controls exist.
   virtual void FormCreate() {}
@@ -160,6 +201,12 @@ class TForm {
   void CreateControls();
   HFONT FontFor(const FontDesign& font);
   LRESULT ColorControl(UINT message, HDC dc, HWND control);
+  void CreateControl(const ControlDesign& design, int id);
+  TControlWindow& ControlNamed(std::wstring_view name);
+  const TControlWindow& ControlNamed(std::wstring_view name) const;
+  // Shows the tabs and the active page of the page control.
+  void RefreshPages(TControlWindow& pageControl);
+  void PageSelected(HWND pageControl);
 
   HWND FHandle = nullptr;
   std::wstring FName;
@@ -167,6 +214,9 @@ class TForm {
   std::vector<TControlWindow> FControls;
   std::vector<HFONT> FFonts;
   HBRUSH FBackground = nullptr;
+  std::vector<std::pair<HANDLE, UINT>> FImages;  // pictures' images and their types
+  HWND FToolTip = nullptr;
+  TModalResult FModalResult = TModalResult::None;
 };
 
 // Creates the form and runs its creation (design, window, FormCreate).
