@@ -6,6 +6,7 @@
 #include "app/ProductStartUp.h"
 #include "dragdrop/ShellDropTarget.h"
 #include "forms/WindowUtilities_win.h"
+#include "internet/ConnectionSettingsDialogs_win.h"
 #include "internet/InternetPolicy.h"
 #include "internet/WinInetUtils.h"
 #include "forms/PlainForm_win.h"
@@ -43,6 +44,18 @@ void InitializeComObj() {
 }
 void FinalizeComObj() { gMainThreadOle.reset(); }
 
+// The window utilities, and with them the connection settings windows in
+// the internet layer's hooks: the window utilities own those hooks, but
+// their folder lies below the internet layer, so the program joins the two.
+void InitializeVemLXVclUtilsRow() {
+  InitializeVemLXVclUtils();
+  InstallConnectionSettingsDialogs();
+}
+void FinalizeVemLXVclUtilsRow() {
+  RemoveConnectionSettingsDialogs();
+  FinalizeVemLXVclUtils();
+}
+
 // System information, the host, the data and temporary folders and the
 // Office table. Finalizing the folders deletes the run's temporary files.
 void InitializeVemLXUtils() {
@@ -72,7 +85,7 @@ const TModuleRow kModules[] = {
     // Sets WinInet's time-outs for the process; a failure ends the start.
     {L"VemLXFetchUrl", InitializeVemLXFetchUrl, FinalizeVemLXFetchUrl},
     {L"VemLXSafeInternet", InitializeVemLXSafeInternet, FinalizeVemLXSafeInternet},
-    {L"VemLXVclUtils", InitializeVemLXVclUtils, FinalizeVemLXVclUtils},
+    {L"VemLXVclUtils", InitializeVemLXVclUtilsRow, FinalizeVemLXVclUtilsRow},
     {L"VemLXCRC32", InitializeVemLXCRC32, nullptr},
     {L"VemKartoUtils", InitializeVemKartoUtils, nullptr},
     {L"VemTrxTypes", InitializeVemTrxTypes, FinalizeVemTrxTypes},
