@@ -74,8 +74,11 @@ TModalResult TVemFormLX::ShowModal() {
         SetModalResult(TModalResult::Cancel);
         break;
       }
-      if (!PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE)) WaitMessage();
-      Application().ProcessMessages();
+      // One message at a time: the first result set ends the loop. The wait
+      // ends on any message in the queue, also one a peek has already seen
+      // (WaitMessage would sleep on it).
+      if (!Application().ProcessMessage())
+        MsgWaitForMultipleObjectsEx(0, nullptr, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
     }
   } catch (...) {
     FInModalLoop = false;
@@ -131,7 +134,7 @@ LRESULT TVemFormLX::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, bo
     case WM_CLOSE:
       if (!FInModalLoop) break;
       handled = true;
-      SetModalResult(TModalResult::Cancel);
+      if (ModalResult() == TModalResult::None) SetModalResult(TModalResult::Cancel);
       return 0;
     case WM_SETICON: {
       handled = true;

@@ -58,6 +58,9 @@ class TApplication {
   void Run();
   // Handles the messages waiting in the queue and returns.
   void ProcessMessages();
+  // Handles one waiting message; false when there was none, or it was the
+  // quit message, which is put back for the loop that ends the program.
+  bool ProcessMessage();
   // The forms that exist, oldest first.
   const std::vector<TForm*>& Forms() const noexcept { return FForms; }
 

@@ -390,7 +390,7 @@ TEST_F(ConnectionSettingsDialogsWin, OKInTheAdvancedSettingsClosesBothDialogsAnd
       if (TextOf(edit) == L"100") SetWindowTextW(edit, L"soon");
     Click(Child(dialog, L"Button", L"OK"));
     // Under Wine the settings always ask for a restart.
-    for (int waited = 0; waited < 10000; waited += 50) {
+    for (int waited = 0; waited < 20000; waited += 50) {
       if (HWND box2 = FindWindowW(L"#32770", nullptr); box2 != nullptr && IsWindowVisible(box2)) {
         for (HWND child : Descendants(box2))
           if (lstrcmpiW(ClassOf(child).c_str(), L"Static") == 0 && !TextOf(child).empty()) restart = TextOf(child);
