@@ -15,68 +15,19 @@
 #include "system/RegistryValues.h"
 #include "system/WineDetection.h"
 #include "system/WineHost.h"
-#include "HostSimulator.h"
+#include "MacHostTest.h"
 
 namespace ostrevin {
 namespace {
 
-// The program's temporary folder on the Mac host: in the host user's
-// Application Support folder, on drive Z.
-constexpr const wchar_t* kMacTemp = L"Z:\\Users\\ann\\Library\\Application Support\\Halvorn\\ostrevin\\Temp\\";
 constexpr const char* kMacHostTemp = "/Users/ann/Library/Application Support/Halvorn/ostrevin/Temp/";
 // Under Wine on another host: in the prefix.
 constexpr const wchar_t* kPrefixTemp = L"C:\\users\\ann\\AppData\\Local\\Halvorn\\ostrevin\\Temp\\";
 
-class AppleScriptTest : public ::testing::Test {
+class AppleScriptTest : public MacHostTest {
  protected:
-  void SetUp() override {
-    InitializeWineDetection();
-    InitializeWineHost();
-    InitializeHostScripts();
-  }
-  void TearDown() override {
-    FinalizeDataFolders();
-    FinalizeHostScripts();
-    FinalizeWineHost();
-    FinalizeWineDetection();
-  }
-
-  // Under Wine, on a Mac unless `mac` is false. The host answers each run
-  // from Outputs; the AppleScript file of a run is kept in Scripts as the
-  // host would read it.
-  void UnderWine(bool mac = true) {
-    platform.Environment.Set(L"WINESERVER", L"C:\\wine\\wineserver");
-    platform.Files.AddFile(L"C:\\wine\\wineserver");
-    platform.Environment.Set(L"WINEPREFIX", L"/Users/ann/.wine");
-    platform.Files.AddFolder(L"Z:\\");
-    platform.Files.SetSpecialFolder(28, L"C:\\users\\ann\\AppData\\Local");
-    InitializeWineDetection();
-    Outputs[L"GetMacVersion"] =
-        mac ? "ProductName:\tMac OS X\nProductVersion:\t10.6.8\n" : "sh: 1: sw_vers: not found\n";
-    Outputs[L"GetAbsHomePath"] = "/Users/ann\n";
-    host.Answer = [this](const std::wstring& name, const std::string&) {
-      const std::wstring file = std::wstring(kMacTemp) + name + L".applescript";
-      if (platform.Files.FileExists(file)) Scripts[name] = platform.Files.ReadAllBytes(file);
-      return Outputs[name];
-    };
-  }
-
-  // The runs of the host program osascript, by name, "|"-separated.
-  std::wstring AppleScriptRuns() const {
-    std::wstring names;
-    for (const auto& run : host.Runs)
-      if (run.Wrapper.find("'/usr/bin/osascript'") != std::string::npos)
-        names += (names.empty() ? L"" : L"|") + run.Name;
-    return names;
-  }
-
   // The script as saved for the host: UTF-16 LE with byte-order mark.
   Bytes Saved(std::wstring_view text) const { return EncodeText(text, TextEncoding::Utf16LE, true, platform.Ansi); }
-
-  FakePlatform platform;
-  HostSimulator host{platform};
-  std::map<std::wstring, std::string> Outputs;
-  std::map<std::wstring, Bytes> Scripts;
 };
 
 TEST_F(AppleScriptTest, RunsTheSavedScriptWithOsascriptAndLeavesNothingBehind) {
