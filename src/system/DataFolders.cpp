@@ -174,10 +174,13 @@ std::wstring GetLocalAppDataFolder() {
 
 std::wstring GetSystemTempFolder() { return AddBackslash(Current<FileSystem>().TempPath()); }
 
+std::wstring GetAppDataFolder() {
+  return AddBackslash(GetLocalAppDataFolder()) + L"Halvorn\\" + ExtractFileBaseName(GetAppExeName()) + L"\\";
+}
+
 std::wstring GetAppTempFolder() {
   if (!IsWine()) return GetSystemTempFolder();
-  const std::wstring folder =
-      AddBackslash(GetLocalAppDataFolder()) + L"Halvorn\\" + ExtractFileBaseName(GetAppExeName()) + L"\\Temp\\";
+  const std::wstring folder = GetAppDataFolder() + L"Temp\\";
   ForceFolder(folder);
   return folder;
 }

@@ -27,6 +27,9 @@ int RandomInt();
 std::wstring GetLocalAppDataFolder();
 
 
+// The program's own folder in the per-user data folder,
+// "<data folder>\Halvorn\<program>\" (not created).
+std::wstring GetAppDataFolder();
 // The platform's temporary folder.
 std::wstring GetSystemTempFolder();
 

@@ -25,8 +25,7 @@ void LogErrorEvent(const std::wstring& text) noexcept {
 }
 
 void WriteErrorLogFile(const std::wstring& text) {
-  const std::wstring folder =
-      AddBackslash(GetLocalAppDataFolder()) + L"Halvorn\\" + ExtractFileBaseName(GetAppExeName()) + L"\\EventLogs\\";
+  const std::wstring folder = GetAppDataFolder() + L"EventLogs\\";
   ForceFolder(folder);
   FileSystem& files = Current<FileSystem>();
   const TDateTimeParts now = DecodeFileTime(files.ToLocalFileTime(files.CurrentFileTime()));
