@@ -9,7 +9,7 @@
 namespace ostrevin {
 
 namespace {
-Exception::StackCaptureHook gStackCaptureHook = nullptr;
+Exception::StackInfoRenderHook gRenderHook = nullptr;
 }  // namespace
 
 Exception::Exception(std::wstring message) : Exception(std::move(message), nullptr) {}
@@ -17,7 +17,11 @@ Exception::Exception(std::wstring message) : Exception(std::move(message), nullp
 Exception::Exception(std::wstring message, std::exception_ptr inner)
     : FInnerException(std::move(inner)) {
   SetMessage(std::move(message));
-  if (gStackCaptureHook != nullptr) FStackInfo = gStackCaptureHook();
+}
+
+std::wstring Exception::StackTrace() const {
+  if (FStackInfo == nullptr || gRenderHook == nullptr) return {};
+  return gRenderHook(FStackInfo.get());
 }
 
 void Exception::SetMessage(std::wstring message) {
@@ -25,7 +29,7 @@ void Exception::SetMessage(std::wstring message) {
   FMessage = std::move(message);
 }
 
-void Exception::SetStackCaptureHook(StackCaptureHook hook) noexcept { gStackCaptureHook = hook; }
+void Exception::SetStackInfoRenderHook(StackInfoRenderHook hook) noexcept { gRenderHook = hook; }
 
 EOSError::EOSError(std::uint32_t errorCode, std::wstring_view systemText)
     : Exception(Format(L"System Error.  Code: %d.\r\n%s",

@@ -14,12 +14,13 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace ostrevin {
 
-// Where an exception was raised, recorded by the error-report module when it
-// installs its capture hook. Opaque to everything else.
-struct StackRecord;
+// Where an exception was raised: attached at each raise by the error
+// report's stack-information module. Opaque to everything else.
+struct TStackInfoList;
 
 class Exception : public std::exception {
  public:
@@ -33,22 +34,27 @@ class Exception : public std::exception {
   const std::wstring& Message() const noexcept { return FMessage; }
   void SetMessage(std::wstring message);
   const std::exception_ptr& InnerException() const noexcept { return FInnerException; }
-  // Empty until a capture hook is installed.
-  const std::shared_ptr<const StackRecord>& StackInfo() const noexcept { return FStackInfo; }
+
+  // The record of the last raise of this object (copies share it); null
+  // before the first raise, or when no raise is watched.
+  TStackInfoList* StackInfo() const noexcept { return FStackInfo.get(); }
+  // Attaches the record of a raise; it is released with its last holder.
+  void SetStackInfo(std::shared_ptr<TStackInfoList> info) const noexcept { FStackInfo = std::move(info); }
+  // The record as text, through the render hook; empty without either.
+  std::wstring StackTrace() const;
 
   // The message as UTF-8.
   const char* what() const noexcept override { return FWhat.c_str(); }
 
-  // Called by every constructor to record where the exception is raised.
-  // The hook must not throw; null removes it.
-  using StackCaptureHook = std::shared_ptr<const StackRecord> (*)();
-  static void SetStackCaptureHook(StackCaptureHook hook) noexcept;
+  // Turns a record into StackTrace's text; null removes it.
+  using StackInfoRenderHook = std::wstring (*)(const TStackInfoList* info);
+  static void SetStackInfoRenderHook(StackInfoRenderHook hook) noexcept;
 
  private:
   std::wstring FMessage;
   std::string FWhat;
   std::exception_ptr FInnerException;
-  std::shared_ptr<const StackRecord> FStackInfo;
+  mutable std::shared_ptr<TStackInfoList> FStackInfo;
 };
 
 // Declares an exception class that adds nothing but its name.

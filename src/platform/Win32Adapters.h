@@ -18,7 +18,10 @@
 #include "platform/Modules.h"
 #include "platform/OutlookObjectModel.h"
 #include "platform/Processes.h"
+#include "platform/RaiseMonitor.h"
 #include "platform/RegistryStore.h"
+#include "platform/SimpleMapi.h"
+#include "platform/StackWalker.h"
 #include "platform/SystemInfo.h"
 #include "platform/UrlMoniker.h"
 #include "platform/UserInterface.h"
@@ -57,6 +60,13 @@ std::unique_ptr<WinInet> MakeWin32WinInet();
 
 // The window class of the flash windows.
 inline constexpr const wchar_t* kFlashWindowClassName = L"TVemFlashForm";
+// A vectored exception handler, added while an observer watches.
+std::unique_ptr<RaiseMonitor> MakeWin32RaiseMonitor();
+// Raw stack scans, and the address map that the build puts into the program.
+std::unique_ptr<StackWalker> MakeWin32StackWalker();
+// MAPI32.DLL loaded for each message.
+std::unique_ptr<SimpleMapi> MakeWin32SimpleMapi();
+
 // Console, cursor and flash windows. The thread that calls this is the
 // program's main thread for IsMainThread.
 std::unique_ptr<UserInterface> MakeWin32UserInterface();

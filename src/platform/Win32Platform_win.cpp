@@ -23,6 +23,9 @@ struct Win32Platform::Adapters {
   std::unique_ptr<ExtendedMapi> Mapi = MakeWin32ExtendedMapi();
   std::unique_ptr<UrlMoniker> Monikers = MakeWin32UrlMoniker();
   std::unique_ptr<WinInet> Internet = MakeWin32WinInet();
+  std::unique_ptr<RaiseMonitor> Raises = MakeWin32RaiseMonitor();
+  std::unique_ptr<StackWalker> Stacks = MakeWin32StackWalker();
+  std::unique_ptr<SimpleMapi> Mail = MakeWin32SimpleMapi();
   // Made on the thread that makes the platform: the main thread.
   std::unique_ptr<UserInterface> Screen = MakeWin32UserInterface();
 
@@ -41,6 +44,9 @@ struct Win32Platform::Adapters {
   ScopedPort<ExtendedMapi> MapiPort{*Mapi};
   ScopedPort<UrlMoniker> MonikersPort{*Monikers};
   ScopedPort<WinInet> InternetPort{*Internet};
+  ScopedPort<RaiseMonitor> RaisesPort{*Raises};
+  ScopedPort<StackWalker> StacksPort{*Stacks};
+  ScopedPort<SimpleMapi> MailPort{*Mail};
   ScopedPort<UserInterface> ScreenPort{*Screen};
 };
 

@@ -15,7 +15,10 @@
 #include "fakes/FakeInternet.h"
 #include "fakes/FakeKeyboardLayout.h"
 #include "fakes/FakeProcesses.h"
+#include "fakes/FakeRaiseMonitor.h"
 #include "fakes/FakeRegistryStore.h"
+#include "fakes/FakeSimpleMapi.h"
+#include "fakes/FakeStackWalker.h"
 #include "fakes/FakeSystemInfo.h"
 #include "fakes/FakeUserInterface.h"
 #include "platform/Ports.h"
@@ -37,6 +40,9 @@ struct FakePlatform {
   FakeEventLog Events;
   FakeWinInet Internet;
   FakeUrlMoniker Monikers;
+  FakeRaiseMonitor Raises;
+  FakeStackWalker Stacks;
+  FakeSimpleMapi Mail;
 
  private:
   ScopedPort<RegistryStore> FRegistryPort{Registry};
@@ -53,6 +59,9 @@ struct FakePlatform {
   ScopedPort<EventLog> FEventsPort{Events};
   ScopedPort<WinInet> FInternetPort{Internet};
   ScopedPort<UrlMoniker> FMonikersPort{Monikers};
+  ScopedPort<RaiseMonitor> FRaisesPort{Raises};
+  ScopedPort<StackWalker> FStacksPort{Stacks};
+  ScopedPort<SimpleMapi> FMailPort{Mail};
 };
 
 }  // namespace ostrevin

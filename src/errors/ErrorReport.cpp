@@ -1,0 +1,1 @@
+// ErrorReport.cpp - placeholder.

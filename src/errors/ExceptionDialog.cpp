@@ -1,0 +1,1 @@
+// ExceptionDialog.cpp - placeholder.

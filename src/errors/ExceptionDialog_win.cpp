@@ -1,0 +1,1 @@
+// ExceptionDialog_win.cpp - placeholder.

@@ -1,0 +1,1 @@
+// MailSending.cpp - placeholder.

@@ -1,0 +1,1 @@
+// MemoInputQuery_win.cpp - placeholder.

@@ -1,0 +1,1 @@
+// StackInfo.cpp - placeholder.

@@ -1,0 +1,1 @@
+// StackListText.cpp - placeholder.

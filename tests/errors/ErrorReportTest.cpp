@@ -1,0 +1,1 @@
+// ErrorReportTest.cpp - placeholder.

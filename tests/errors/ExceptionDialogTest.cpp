@@ -1,0 +1,1 @@
+// ExceptionDialogTest.cpp - placeholder.

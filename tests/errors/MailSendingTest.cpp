@@ -1,0 +1,1 @@
+// MailSendingTest.cpp - placeholder.

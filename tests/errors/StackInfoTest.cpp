@@ -1,0 +1,1 @@
+// StackInfoTest.cpp - placeholder.

@@ -1,0 +1,1 @@
+// StackListTextTest.cpp - placeholder.

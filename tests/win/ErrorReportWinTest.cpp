@@ -1,0 +1,1 @@
+// ErrorReportWinTest.cpp - placeholder.

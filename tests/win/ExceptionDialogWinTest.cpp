@@ -1,0 +1,1 @@
+// ExceptionDialogWinTest.cpp - placeholder.

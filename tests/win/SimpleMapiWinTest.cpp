@@ -1,0 +1,1 @@
+// SimpleMapiWinTest.cpp - placeholder.

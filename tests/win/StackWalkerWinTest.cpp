@@ -1,0 +1,1 @@
+// StackWalkerWinTest.cpp - placeholder.
