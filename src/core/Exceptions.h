@@ -38,6 +38,7 @@ class Exception : public std::exception {
   // The record of the last raise of this object (copies share it); null
   // before the first raise, or when no raise is watched.
   TStackInfoList* StackInfo() const noexcept { return FStackInfo.get(); }
+  const std::shared_ptr<TStackInfoList>& SharedStackInfo() const noexcept { return FStackInfo; }
   // Attaches the record of a raise; it is released with its last holder.
   void SetStackInfo(std::shared_ptr<TStackInfoList> info) const noexcept { FStackInfo = std::move(info); }
   // The record as text, through the render hook; empty without either.

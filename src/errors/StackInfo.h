@@ -20,15 +20,15 @@
 #include <string>
 #include <vector>
 
-#include "core/DateTime.h"
 #include "platform/RaiseMonitor.h"
 
 namespace ostrevin {
 
-// The stack walker's result: when it was taken, and the return addresses
-// from the innermost outwards.
+// The stack walker's result: when it was taken (a file time in UTC, turned
+// into local time when shown), and the return addresses from the innermost
+// outwards.
 struct TStackFrameList {
-  TDateTimeParts CaptureTime;
+  std::int64_t CaptureTime = 0;
   std::vector<std::uintptr_t> Frames;
 };
 
@@ -63,10 +63,10 @@ void CleanUpStackInfo(TStackInfoList* info) noexcept;
 // objects that are no std::exception).
 std::exception* ExceptionObjectOf(const TExceptionRecord& record) noexcept;
 
-// The code address at which the recorded raise happened: for a C++ raise
-// the return address into the code that threw (the frame after the
-// runtime's raise routines), else the record's own address.
-std::uintptr_t RaiseAddressOf(const TStackInfoList& info) noexcept;
+// The record of the raise as the report shows it: for a C++ raise the
+// address is the return address into the code that threw (the frame after
+// the runtime's raise routines) instead of one inside the runtime.
+TExceptionRecord ReportedRecord(const TStackInfoList& info) noexcept;
 
 // Start-up and exit of the module: installs and removes the three hooks
 // and starts watching raises. The event-log budget is not reset.

@@ -15,8 +15,9 @@ class FakeStackWalker final : public StackWalker {
   // What every capture returns (before skipping), innermost first.
   std::vector<std::uintptr_t> Stack;
   std::map<std::uintptr_t, TCodeLocation> Locations;
-  // Addresses from here on lie in a module; others lie in none.
+  // The one module: addresses from ModuleBase on for ModuleSize bytes.
   std::uintptr_t ModuleBase = 0x1000;
+  std::uintptr_t ModuleSize = 0x100000;
   // The last capture's arguments.
   bool LastRaw = false;
   unsigned LastSkip = 0;
@@ -37,7 +38,8 @@ class FakeStackWalker final : public StackWalker {
     return std::nullopt;
   }
   std::uintptr_t ModuleCodeOffset(std::uintptr_t address) noexcept override {
-    return address >= ModuleBase + 0x1000 ? address - ModuleBase - 0x1000 : address;
+    const bool inModule = address >= ModuleBase && address - ModuleBase < ModuleSize;
+    return inModule ? address - ModuleBase - 0x1000 : address;
   }
 };
 
