@@ -17,7 +17,7 @@ cd "$(dirname "$0")/.."
 
 if [ "${1:-}" != --on-display ]; then
   [ -f build/windows/build.ninja ] || cmake --preset windows
-  cmake --build --preset windows --target ostrevin_bench standin_outlook
+  cmake --build --preset windows --target ostrevin_bench ostrevin_raise_bench standin_outlook
   exec xvfb-run --auto-servernum --server-args="-screen 0 1280x1024x24" "$0" --on-display "$@"
 fi
 shift
@@ -27,3 +27,5 @@ cmake/wine-run.sh "$prefix" cmd /c exit  # makes the prefix once
 export WINEPREFIX=$prefix WINEDEBUG=-all
 trap 'wineserver -k 2>/dev/null || true' EXIT
 wine build/windows/bench/ostrevin_bench.exe "$PWD/build/windows/tests/standin/outlook/standin-outlook.exe" "$@" | tr -d '\r'
+echo
+wine build/windows/bench/ostrevin_raise_bench.exe "$@" | tr -d '\r'

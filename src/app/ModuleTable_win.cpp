@@ -5,6 +5,7 @@
 
 #include "app/ProductStartUp.h"
 #include "dragdrop/ShellDropTarget.h"
+#include "errors/StackInfo.h"
 #include "forms/WindowUtilities_win.h"
 #include "internet/ConnectionSettingsDialogs_win.h"
 #include "internet/InternetPolicy.h"
@@ -88,6 +89,8 @@ const TModuleRow kModules[] = {
     {L"VemLXVclUtils", InitializeVemLXVclUtilsRow, FinalizeVemLXVclUtilsRow},
     {L"VemLXCRC32", InitializeVemLXCRC32, nullptr},
     {L"VemKartoUtils", InitializeVemKartoUtils, nullptr},
+    // Every raise from here on carries its stack record.
+    {L"VemTrxStackInfo", InitializeVemTrxStackInfo, FinalizeVemTrxStackInfo},
     {L"VemTrxTypes", InitializeVemTrxTypes, FinalizeVemTrxTypes},
     {L"VemTrxDfmUtils", InitializeVemTrxDfmUtils, FinalizeVemTrxDfmUtils},
     {L"VemMapiUtils", InitializeMapiHelperLibrary, FinalizeMapiHelperLibrary},
