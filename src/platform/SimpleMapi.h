@@ -3,7 +3,7 @@
 //   TSimpleMapiMessage message;
 //   message.Subject = L"Ostrevin Issue: ...";
 //   message.Files.push_back({L"C:\\...\\Error Details.txt"});
-//   std::uint32_t result = Current<SimpleMapi>().SendMail(message, kMapiLogonUi | kMapiDialog);
+//   std::uint32_t result = Current<SimpleMapi>().SendMail(message, parent, kMapiLogonUi | kMapiDialog);
 //
 // The adapter loads "MAPI32.DLL" for each call and releases it after.
 #pragma once
@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "platform/WindowHandle.h"
 
 namespace ostrevin {
 
@@ -25,22 +27,29 @@ struct TSimpleMapiRecipient {
   std::uint32_t RecipClass = kMapiTo;
   std::wstring Name;
   std::wstring Address;  // "SMTP:..."
+
+  bool operator==(const TSimpleMapiRecipient&) const = default;
 };
 
 // A MapiFileDesc: position 0xFFFFFFFF (not placed in the body), file name
-// and type null.
+// and type null, so the client shows the path's own file name.
 struct TSimpleMapiFile {
   std::wstring PathName;
+
+  bool operator==(const TSimpleMapiFile&) const = default;
 };
 
-// A MapiMessage; every field not here is zero or null.
+// A MapiMessage; every field not here is zero or null, and so is every
+// empty text.
 struct TSimpleMapiMessage {
   std::wstring Subject;
   std::wstring NoteText;
-  bool HasOriginator = false;
+  bool HasOriginator = false;  // without it the originator pointer is null
   TSimpleMapiRecipient Originator;
   std::vector<TSimpleMapiRecipient> Recipients;
   std::vector<TSimpleMapiFile> Files;
+
+  bool operator==(const TSimpleMapiMessage&) const = default;
 };
 
 class SimpleMapi {
@@ -48,13 +57,15 @@ class SimpleMapi {
   static constexpr const wchar_t* kPortName = L"SimpleMapi";
   virtual ~SimpleMapi() = default;
 
-  // MAPISendMail (no session, the application's active window as parent,
-  // flags, 0): its result code. MAPISendMailW with UTF-16 texts when the
-  // library exports it, else MAPISendMail with the texts in the ANSI code
-  // page. A library that cannot be loaded raises Exception "Mapi32.dll is
-  // not available at this time.", one without MAPISendMail Exception
-  // "MAPISendMail is not available at this time (in Mapi32.dll).".
-  virtual std::uint32_t SendMail(const TSimpleMapiMessage& message, std::uint32_t flags) = 0;
+  // MAPISendMail with no session, Parent (0: none) as the parent window,
+  // the message, Flags and 0; returns its result code, which the caller
+  // interprets. MAPISendMailW with UTF-16 texts when the library exports
+  // it, else MAPISendMail with the texts in the ANSI code page (characters
+  // that code page lacks are lost there). A library that cannot be loaded
+  // raises Exception "Mapi32.dll is not available at this time.", one
+  // without either entry point Exception "MAPISendMail is not available at
+  // this time (in Mapi32.dll).".
+  virtual std::uint32_t SendMail(const TSimpleMapiMessage& message, WindowHandle parent, std::uint32_t flags) = 0;
 };
 
 }  // namespace ostrevin

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "platform/AnsiCodePage.h"
 #include "platform/Clock.h"
@@ -64,8 +65,10 @@ inline constexpr const wchar_t* kFlashWindowClassName = L"TVemFlashForm";
 std::unique_ptr<RaiseMonitor> MakeWin32RaiseMonitor();
 // Raw stack scans, and the address map that the build puts into the program.
 std::unique_ptr<StackWalker> MakeWin32StackWalker();
-// MAPI32.DLL loaded for each message.
+// MAPI32.DLL loaded for each message; or another library of the same
+// entry points.
 std::unique_ptr<SimpleMapi> MakeWin32SimpleMapi();
+std::unique_ptr<SimpleMapi> MakeWin32SimpleMapi(const std::wstring& libraryName);
 
 // Console, cursor and flash windows. The thread that calls this is the
 // program's main thread for IsMainThread.

@@ -7,13 +7,18 @@ namespace ostrevin {
 
 class FakeSimpleMapi final : public SimpleMapi {
  public:
-  std::vector<TSimpleMapiMessage> Sent;
-  std::vector<std::uint32_t> Flags;
+  struct TCall {
+    TSimpleMapiMessage Message;
+    WindowHandle Parent = 0;
+    std::uint32_t Flags = 0;
+  };
+  // Every call, oldest first.
+  std::vector<TCall> Calls;
+  // What every call answers.
   std::uint32_t Result = 0;
 
-  std::uint32_t SendMail(const TSimpleMapiMessage& message, std::uint32_t flags) override {
-    Sent.push_back(message);
-    Flags.push_back(flags);
+  std::uint32_t SendMail(const TSimpleMapiMessage& message, WindowHandle parent, std::uint32_t flags) override {
+    Calls.push_back({message, parent, flags});
     return Result;
   }
 };

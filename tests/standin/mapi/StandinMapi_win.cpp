@@ -88,6 +88,11 @@ void AddFile(TRecord& record, const TConfig& config, const std::wstring& prefix,
   if (file.lpszPathName == nullptr) return;
   const std::wstring path = Text(file.lpszPathName);
   record.Add(prefix + L".Exists", GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES ? L"1" : L"0");
+  // The content as the client would send it: read now, while the caller
+  // still waits for the call to return.
+  std::string bytes;
+  if (ReadWholeFile(path, bytes))
+    record.AddInt(prefix + L".Size", static_cast<std::int64_t>(bytes.size())).AddBytes(prefix + L".Bytes", bytes);
   if (!config.KeepAttachmentsIn.empty()) {
     std::wstring copy = config.KeepAttachmentsIn;
     if (copy.back() != L'\\') copy += L'\\';

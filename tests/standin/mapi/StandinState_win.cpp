@@ -26,17 +26,6 @@ std::wstring ConfigFileName() {
   return RegisteredConfigFile();
 }
 
-std::string ReadWholeFile(const std::wstring& fileName) {
-  std::string bytes;
-  const UniqueFileHandle file(CreateFileW(fileName.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file) return bytes;
-  char chunk[4096];
-  DWORD read = 0;
-  while (ReadFile(file.Get(), chunk, sizeof chunk, &read, nullptr) && read > 0) bytes.append(chunk, read);
-  return bytes;
-}
-
 std::wstring Trimmed(std::wstring_view text) {
   while (!text.empty() && std::iswspace(text.front())) text.remove_prefix(1);
   while (!text.empty() && std::iswspace(text.back())) text.remove_suffix(1);
@@ -108,7 +97,8 @@ TConfig ReadConfig() {
   TConfig config;
   const std::wstring fileName = ConfigFileName();
   if (fileName.empty()) return config;
-  std::string bytes = ReadWholeFile(fileName);
+  std::string bytes;
+  ReadWholeFile(fileName, bytes);
   if (bytes.starts_with("\xEF\xBB\xBF")) bytes.erase(0, 3);
   const std::wstring text = Utf8ToWide(bytes);
   std::size_t start = 0;
@@ -148,6 +138,18 @@ TRecord& TRecord::AddHex(std::wstring_view key, std::uint32_t value) {
 
 TRecord& TRecord::AddInt(std::wstring_view key, std::int64_t value) { return Add(key, std::to_wstring(value)); }
 
+TRecord& TRecord::AddBytes(std::wstring_view key, std::string_view bytes) {
+  static const char kHex[] = "0123456789ABCDEF";
+  FText += Escaped(key) + "=";
+  for (const char c : bytes) {
+    const auto byte = static_cast<unsigned char>(c);
+    FText += kHex[byte >> 4];
+    FText += kHex[byte & 0xF];
+  }
+  FText += "\r\n";
+  return *this;
+}
+
 void TRecord::Write(const TConfig& config) const {
   if (config.RecordFile.empty()) return;
   const std::lock_guard<std::mutex> guard(FileLock());
@@ -158,6 +160,23 @@ void TRecord::Write(const TConfig& config) const {
   const std::string block = FText + "\r\n";
   DWORD written = 0;
   WriteFile(file.Get(), block.data(), static_cast<DWORD>(block.size()), &written, nullptr);
+}
+
+bool ReadWholeFile(const std::wstring& fileName, std::string& bytes) {
+  bytes.clear();
+  const UniqueFileHandle file(CreateFileW(fileName.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) return false;
+  char chunk[4096];
+  DWORD read = 0;
+  for (;;) {
+    if (!ReadFile(file.Get(), chunk, sizeof chunk, &read, nullptr)) {
+      bytes.clear();
+      return false;
+    }
+    if (read == 0) return true;
+    bytes.append(chunk, read);
+  }
 }
 
 std::wstring FromAnsi(const char* text) {

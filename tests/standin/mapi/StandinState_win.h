@@ -52,12 +52,17 @@ class TRecord {
   TRecord& Add(std::wstring_view key, std::wstring_view value);
   TRecord& AddHex(std::wstring_view key, std::uint32_t value);
   TRecord& AddInt(std::wstring_view key, std::int64_t value);
+  // Bytes as two upper-case hexadecimal digits each, "" for none.
+  TRecord& AddBytes(std::wstring_view key, std::string_view bytes);
   // Appends the block to the configured record file, if there is one.
   void Write(const TConfig& config) const;
 
  private:
   std::string FText;  // UTF-8
 };
+
+// The whole file; false (and nothing) when it cannot be opened or read.
+bool ReadWholeFile(const std::wstring& fileName, std::string& bytes);
 
 // 8-bit text of the ANSI code page as wide text.
 std::wstring FromAnsi(const char* text);
