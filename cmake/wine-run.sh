@@ -13,6 +13,8 @@
 # prefix are not handed to an X window manager (there is none on Xvfb, and
 # waiting for one costs a second each time a window is hidden); with
 # OSTREVIN_MANAGED_WINDOWS=1 a new prefix keeps them managed, for people.
+# Wine brings no fixed-pitch font of Windows' own; a new prefix shows
+# "Courier New" in the host's Liberation Mono, which has its metrics.
 set -eu
 
 prefix=$1
@@ -21,7 +23,7 @@ shift
 mkdir -p "$(dirname "$prefix")"
 exec 9>"$prefix.lock"
 flock 9
-if [ ! -f "$prefix/.ostrevin-ready" ]; then
+if [ ! -f "$prefix/.ostrevin-ready-2" ]; then
     rm -rf "$prefix"
     WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" \
         wineboot --init >/dev/null 2>&1
@@ -29,6 +31,8 @@ if [ ! -f "$prefix/.ostrevin-ready" ]; then
         WINEPREFIX=$prefix WINEDEBUG=-all \
             wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
     fi
+    WINEPREFIX=$prefix WINEDEBUG=-all \
+        wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v 'Courier New' /d 'Liberation Mono' /f >/dev/null 2>&1
     WINEPREFIX=$prefix wineserver -w
     for folder in "$prefix"/drive_c/users/*/*; do
         if [ -L "$folder" ]; then
@@ -36,7 +40,7 @@ if [ ! -f "$prefix/.ostrevin-ready" ]; then
             mkdir "$folder"
         fi
     done
-    touch "$prefix/.ostrevin-ready"
+    touch "$prefix/.ostrevin-ready-2"
 fi
 flock -u 9
 exec 9>&-

@@ -8,6 +8,7 @@
 #include "app/ModuleTable_win.h"
 #include "app/WindowPorts_win.h"
 #include "core/ExceptionDisplay.h"
+#include "errors/ExceptionDialog.h"
 #include "platform/WinApi_win.h"
 #include "platform/Win32Platform.h"
 
@@ -24,21 +25,28 @@ void ShowInMessageBox(const std::exception& e, bool) {
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   using namespace ostrevin;
   SetPlainExceptionDisplay(ShowInMessageBox);
+  SetApplicationTitle(L"Ostrevin");
   try {
     Win32Platform platform;
     Win32WindowPorts windows;
     TModuleStartUp modules(ProgramModules());
-
-    RegisterFormDesign(MainFormDesign());
-    Application().MainFormOnTaskBar = true;
-    std::unique_ptr<TForm1> mainForm = std::make_unique<TForm1>();
-    Application().SetMainForm(mainForm.get());
-    mainForm->Create();
-    mainForm->Show();
-    Application().Run();
-    mainForm.reset();
-    return 0;
+    // An exception that ends the program is shown while the modules, the
+    // exception dialog among them, still run.
+    try {
+      RegisterFormDesign(MainFormDesign());
+      Application().MainFormOnTaskBar = true;
+      std::unique_ptr<TForm1> mainForm = std::make_unique<TForm1>();
+      Application().SetMainForm(mainForm.get());
+      mainForm->Create();
+      mainForm->Show();
+      Application().Run();
+      return 0;
+    } catch (...) {
+      ShowCurrentException();
+      return 1;
+    }
   } catch (...) {
+    // The start-up failed: the plain display shows it.
     ShowCurrentException();
     return 1;
   }

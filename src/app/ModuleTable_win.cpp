@@ -5,6 +5,7 @@
 
 #include "app/ProductStartUp.h"
 #include "dragdrop/ShellDropTarget.h"
+#include "errors/ExceptionDialog_win.h"
 #include "errors/StackInfo.h"
 #include "forms/WindowUtilities_win.h"
 #include "internet/ConnectionSettingsDialogs_win.h"
@@ -91,6 +92,8 @@ const TModuleRow kModules[] = {
     {L"VemKartoUtils", InitializeVemKartoUtils, nullptr},
     // Every raise from here on carries its stack record.
     {L"VemTrxStackInfo", InitializeVemTrxStackInfo, FinalizeVemTrxStackInfo},
+    // From here on every exception shown ends in the exception dialog.
+    {L"VemTrxExceptDlg", InitializeVemTrxExceptDlg, FinalizeVemTrxExceptDlg},
     {L"VemTrxTypes", InitializeVemTrxTypes, FinalizeVemTrxTypes},
     {L"VemTrxDfmUtils", InitializeVemTrxDfmUtils, FinalizeVemTrxDfmUtils},
     {L"VemMapiUtils", InitializeMapiHelperLibrary, FinalizeMapiHelperLibrary},

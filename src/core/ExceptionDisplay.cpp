@@ -5,6 +5,7 @@
 #include <typeinfo>
 #include <utility>
 
+#include "core/CxxRuntime.h"
 #include "core/TextEncoding.h"
 #include "core/Exceptions.h"
 
@@ -57,13 +58,10 @@ void ShowCurrentException(const std::exception* e) noexcept {
     Show(*e, false);
     return;
   }
-  std::exception_ptr current = std::current_exception();
-  if (!current) return;
-  try {
-    std::rethrow_exception(current);
-  } catch (const std::exception& handled) {
-    Show(handled, true);
-  } catch (...) {
+  // Found without rethrowing it: a raise would renew its stack record.
+  if (std::exception* handled = HandledException()) {
+    Show(*handled, true);
+  } else if (std::current_exception()) {
     Show(Exception(L"Unknown exception"), true);
   }
 }

@@ -104,6 +104,20 @@ class EAbort : public Exception {
   std::wstring_view ClassName() const noexcept override { return L"EAbort"; }
 };
 
+// A fault of the processor or the system in the program's code (an access
+// violation, a division by zero, ...), raised where it happened inside a
+// fault guard (platform/RaiseMonitor.h). Its stack record is the fault's.
+class EExternalException : public Exception {
+ public:
+  EExternalException(std::wstring message, std::uint32_t exceptionCode)
+      : Exception(std::move(message)), FExceptionCode(exceptionCode) {}
+  std::wstring_view ClassName() const noexcept override { return L"EExternalException"; }
+  std::uint32_t ExceptionCode() const noexcept { return FExceptionCode; }
+
+ private:
+  std::uint32_t FExceptionCode;
+};
+
 // An operating-system call failed: "System Error.  Code: %d.\r\n%s".
 class EOSError : public Exception {
  public:

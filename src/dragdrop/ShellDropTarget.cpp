@@ -10,6 +10,7 @@
 #include "core/Checks.h"
 #include "core/ExceptionDisplay.h"
 #include "platform/Ports.h"
+#include "platform/RaiseMonitor.h"
 
 namespace ostrevin {
 
@@ -27,6 +28,7 @@ TShellDropHandlerList& RegisteredHandlers() {
 template <class Work>
 OleResult Guarded(Work&& work) noexcept {
   try {
+    TFaultGuard guard;
     work();
     return kOleOk;
   } catch (...) {

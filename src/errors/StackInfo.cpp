@@ -25,6 +25,10 @@ constexpr std::wstring_view kRule32 = L"--------------------------------";
 // several threads is tolerated.
 int gRemainingEventLogEntries = kEventLogEntries;
 
+// The record of the thread's last fault: a fault inside a fault guard is
+// raised again at once as EExternalException, which takes this record.
+thread_local std::shared_ptr<TStackInfoList> tLastFault;
+
 std::wstring StackTraceOf(const std::exception& e) {
   const auto* own = dynamic_cast<const Exception*>(&e);
   return own != nullptr ? own->StackTrace() : std::wstring();
@@ -85,6 +89,12 @@ std::shared_ptr<TStackInfoList> GetExceptionStackInfo(const TExceptionRecord& re
     std::exception* raised = ExceptionObjectOf(record);
     const auto* raisedOwn = dynamic_cast<const Exception*>(raised);
 
+    if (dynamic_cast<const EExternalException*>(raised) != nullptr && raisedOwn->StackInfo() == nullptr &&
+        tLastFault != nullptr) {
+      raisedOwn->SetStackInfo(std::move(tLastFault));
+      return raisedOwn->SharedStackInfo();
+    }
+
     std::shared_ptr<TStackInfoList> info = raisedOwn != nullptr ? raisedOwn->SharedStackInfo() : nullptr;
     if (info != nullptr) {
       // The same object raised again: its earlier trace stays as inner text.
@@ -100,6 +110,7 @@ std::shared_ptr<TStackInfoList> GetExceptionStackInfo(const TExceptionRecord& re
     if (handled != nullptr && handled != raised && !hasInner) info->AddToInnerExceptStackTrace(handled);
 
     if (raisedOwn != nullptr) raisedOwn->SetStackInfo(info);
+    if (record.ExceptionCode != kCxxRaiseCode) tLastFault = info;
 
     if (gRemainingEventLogEntries > 0) {
       --gRemainingEventLogEntries;
@@ -132,18 +143,19 @@ TExceptionRecord ReportedRecord(const TStackInfoList& info) noexcept {
   if (record.ExceptionCode != kCxxRaiseCode || info.stackTrace == nullptr) return record;
   const std::vector<std::uintptr_t>& frames = info.stackTrace->Frames;
   StackWalker& walker = Current<StackWalker>();
-  auto isRaiseRoutine = [&](std::uintptr_t address) {
+  auto procedureOf = [&](std::uintptr_t address) {
     const std::optional<TCodeLocation> where = walker.Locate(address);
-    return where && IsRaiseRoutine(where->ProcedureName);
+    return where ? where->ProcedureName : std::wstring();
   };
-  // The raise routines lie within the first frames, one calling the next;
-  // the thrower follows the outermost of them.
+  // The raise routine lies within the first frames; the thrower is the
+  // first frame after it that is none of the runtime's exception routines.
   const std::size_t scanned = std::min<std::size_t>(frames.size(), 10);
   std::size_t i = 0;
-  while (i < scanned && !isRaiseRoutine(frames[i])) ++i;
+  while (i < scanned && !IsRaiseRoutine(procedureOf(frames[i]))) ++i;
   if (i == scanned) return record;
-  while (i + 1 < scanned && isRaiseRoutine(frames[i + 1])) ++i;
-  if (i + 1 < frames.size()) record.ExceptionAddress = frames[i + 1];
+  ++i;
+  while (i < frames.size() && IsRuntimeExceptionRoutine(procedureOf(frames[i]))) ++i;
+  if (i < frames.size()) record.ExceptionAddress = frames[i];
   return record;
 }
 

@@ -34,6 +34,10 @@ bool IsMachineryLine(const std::wstring& line) {
 
 }  // namespace
 
+bool IsRuntimeExceptionRoutine(std::wstring_view text) {
+  return text.find(L"__cxa_") != std::wstring_view::npos || text.find(L"_Unwind_") != std::wstring_view::npos;
+}
+
 std::wstring GetLocationText(std::uintptr_t address) {
   StackWalker& walker = Current<StackWalker>();
   const std::optional<TCodeLocation> where = walker.Locate(address);
@@ -67,7 +71,12 @@ void FormatStackList(const TStackFrameList& frames, TVemStringList& lines, const
       if (machinery < 0 && IsMachineryLine(lines[i])) machinery = i;
       if (lines[i].find(raiseAddress) != std::wstring::npos) addressShown = true;
     }
-    for (int i = machinery; i > first; --i) lines.Delete(i);
+    if (machinery > 0) {
+      // Stale return addresses into the runtime's exception routines that
+      // follow the raise routine go with it.
+      while (machinery + 1 < lines.Count() && IsRuntimeExceptionRoutine(lines[machinery + 1])) ++machinery;
+      for (int i = machinery; i > first; --i) lines.Delete(i);
+    }
     if (!addressShown) lines.Insert(first + 1, L">> " + GetLocationText(record.ExceptionAddress));
   } catch (...) {
     lines.EndUpdate();

@@ -26,6 +26,12 @@ inline constexpr std::wstring_view kRaiseRoutineMarkers[] = {L"__cxa_throw", L"_
                                                              L"rethrow_exception"};
 inline constexpr std::wstring_view kHandleAnyExceptionMarker = L"OnVectoredRaise";
 
+// Whether a frame line or procedure name is one of the runtime's exception
+// routines ("__cxa_allocate_exception", "_Unwind_RaiseException", ...). A
+// raw stack scan finds stale return addresses into them between the raise
+// routine and the thrower; they are cut with the raise machinery.
+bool IsRuntimeExceptionRoutine(std::wstring_view text);
+
 // Appends the header and one line per frame of `frames` to `lines`, cuts
 // the raise machinery and adds the ">> " line of the raise address when no
 // frame shows it. `record` is the raise's record with its raise address.

@@ -76,8 +76,10 @@ TModalResult TVemFormLX::ShowModal() {
       }
       // One message at a time: the first result set ends the loop. The wait
       // ends on any message in the queue, also one a peek has already seen
-      // (WaitMessage would sleep on it).
-      if (!Application().ProcessMessage())
+      // (WaitMessage would sleep on it). A message sent from another thread
+      // or process is handled inside the peek and may set the result there,
+      // with nothing left in the queue to wake the wait.
+      if (!Application().ProcessMessage() && ModalResult() == TModalResult::None)
         MsgWaitForMultipleObjectsEx(0, nullptr, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
     }
   } catch (...) {

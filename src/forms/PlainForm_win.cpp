@@ -9,6 +9,7 @@
 #include "core/ExceptionDisplay.h"
 #include "core/Format.h"
 #include "core/TextCompare.h"
+#include "platform/RaiseMonitor.h"
 #include "core/Exceptions.h"
 #include "platform/Ports.h"
 #include "platform/UserInterface.h"
@@ -97,6 +98,7 @@ LRESULT CALLBACK TApplication::WindowProc(HWND window, UINT message, WPARAM wPar
     const auto hooks = self->FHooks;
     for (const auto& [id, hook] : hooks) {
       try {
+        TFaultGuard guard;
         hook(message, wParam, lParam);
       } catch (...) {
         ShowCurrentException();
@@ -146,6 +148,7 @@ void TApplication::Dispatch(MSG& msg) {
   if (OnMessage) {
     bool handled = false;
     try {
+      TFaultGuard guard;
       OnMessage(msg, handled);
     } catch (...) {
       ShowCurrentException();
@@ -481,6 +484,7 @@ LRESULT CALLBACK TForm::WindowProc(HWND window, UINT message, WPARAM wParam, LPA
     return DefWindowProcW(window, message, wParam, lParam);
   }
   try {
+    TFaultGuard guard;
     bool handled = false;
     const LRESULT result = form->HandleMessage(message, wParam, lParam, handled);
     if (handled) return result;

@@ -31,6 +31,21 @@ inline constexpr std::uint32_t kCxxRaiseCode = 0x20474343;
 // The system's thread-naming notification: raised, but no error.
 inline constexpr std::uint32_t kThreadNamingCode = 0x406D1388;
 
+// While a thread holds a fault guard, a fault of the processor in the
+// program's own code (an access violation, a division by zero) is raised at
+// the faulting instruction as EExternalException, so it unwinds like any
+// exception to the guard's handler: window procedures and OLE callbacks
+// hold one around their work. Without a guard a fault ends the program.
+inline thread_local int tFaultGuards = 0;
+
+class TFaultGuard {
+ public:
+  TFaultGuard() noexcept { ++tFaultGuards; }
+  ~TFaultGuard() { --tFaultGuards; }
+  TFaultGuard(const TFaultGuard&) = delete;
+  TFaultGuard& operator=(const TFaultGuard&) = delete;
+};
+
 class RaiseMonitor {
  public:
   static constexpr const wchar_t* kPortName = L"RaiseMonitor";

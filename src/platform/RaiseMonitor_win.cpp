@@ -9,6 +9,9 @@
 // libraries provoke and handle themselves are not raises of the program.
 #include <atomic>
 
+#include "core/Exceptions.h"
+#include "core/Format.h"
+
 #include "platform/WinApi_win.h"
 #include "platform/Win32Adapters.h"
 
@@ -26,6 +29,30 @@ bool IsProgramFault(const EXCEPTION_RECORD& raw) {
   return GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
                             static_cast<LPCWSTR>(raw.ExceptionAddress), &module) &&
          module == GetModuleHandleW(nullptr);
+}
+
+// The fault that RaiseFault raises, per thread.
+thread_local EXCEPTION_RECORD tFault;
+
+std::wstring FaultMessage(const EXCEPTION_RECORD& fault) {
+  const auto address = reinterpret_cast<const void*>(fault.ExceptionAddress);
+  if (fault.ExceptionCode == EXCEPTION_ACCESS_VIOLATION && fault.NumberParameters >= 2) {
+    const wchar_t* kind = fault.ExceptionInformation[0] == 1   ? L"Write"
+                          : fault.ExceptionInformation[0] == 8 ? L"Execution"
+                                                               : L"Read";
+    return Format(L"Access violation at address %p. %s of address %p.",
+                  {address, kind, reinterpret_cast<const void*>(fault.ExceptionInformation[1])});
+  }
+  return Format(L"External exception %.8x at address %p.",
+                {static_cast<std::uint64_t>(fault.ExceptionCode), address});
+}
+
+// Entered in place of the faulting instruction, as if it had called this:
+// the exception unwinds through the faulting function (the program is
+// built so that every instruction that can fault may throw). The stack may
+// be entered unaligned from a function without a frame.
+[[noreturn, gnu::noinline, gnu::force_align_arg_pointer]] void RaiseFault() {
+  throw EExternalException(FaultMessage(tFault), tFault.ExceptionCode);
 }
 
 // Named so that stack lists can cut the frames of the raise machinery,
@@ -50,6 +77,18 @@ extern "C" LONG CALLBACK OnVectoredRaise(EXCEPTION_POINTERS* pointers) {
   tInObserver = true;
   observer(record, static_cast<std::uintptr_t>(pointers->ContextRecord->Rsp));
   tInObserver = false;
+
+  if (raw->ExceptionCode != kCxxRaiseCode && tFaultGuards > 0) {
+    // Continue in RaiseFault, with the faulting instruction as its return
+    // address (one byte on, since the unwinder looks up the byte before a
+    // return address).
+    tFault = *raw;
+    CONTEXT* context = pointers->ContextRecord;
+    context->Rsp -= sizeof(DWORD64);
+    *reinterpret_cast<DWORD64*>(context->Rsp) = context->Rip + 1;
+    context->Rip = reinterpret_cast<DWORD64>(&RaiseFault);
+    return EXCEPTION_CONTINUE_EXECUTION;
+  }
   return EXCEPTION_CONTINUE_SEARCH;
 }
 

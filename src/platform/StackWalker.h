@@ -35,9 +35,11 @@ class StackWalker {
 
   // The return addresses of the calling thread's stack, innermost first,
   // after skipping `skip` of them. Raw: every stack slot from `stackPointer`
-  // (0: the caller's own stack pointer) up to the stack's base that holds a
-  // valid return address counts; otherwise the frames the system's unwinder
-  // follows. Never raises: a failure gives what was found so far.
+  // (0: the caller's own stack pointer, so that the first frame is the
+  // caller's) up to the stack's base that holds a valid return address
+  // counts, stale ones included; otherwise the frames the system's unwinder
+  // follows from the caller on, whatever `stackPointer` says. Never raises:
+  // a failure gives what was found so far.
   virtual std::vector<std::uintptr_t> CaptureStack(bool raw, unsigned skip,
                                                    std::uintptr_t stackPointer) noexcept = 0;
 

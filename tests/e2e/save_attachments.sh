@@ -157,6 +157,13 @@ expect_unused() {
 
 record_has() { [ -f "$mapi_record" ] && grep -q "^\[$1\]" "$mapi_record"; }
 
+# No error was shown: neither the exception dialog nor a message box.
+expect_no_report() {
+  sleep 1
+  ! w "$windowcheck" visible | grep -q '^window=TVemExceptionDialog|' || fail "$1"
+  ! w "$windowcheck" find Ostrevin 1 --class '#32770' >/dev/null || fail "$1"
+}
+
 # --- The scenarios -------------------------------------------------------------
 
 begin numbering numbering
@@ -240,17 +247,42 @@ drag_result
 count=$(ls "$out" | wc -l)
 { [ "$count" -ge 1 ] && [ "$count" -le 2 ]; } || fail "cancelling kept $count files: $(ls "$out")"
 [ "$(cat "$out/mail1.txt")" = 1 ] || fail "the first file is damaged"
-! w "$windowcheck" find Ostrevin 1 --class '#32770' >/dev/null || fail "cancelling showed an error"
+expect_no_report "cancelling showed an error"
 expect_unused
 end
 
+# The failed save ends in the exception dialog: its message, its details
+# (built after it is shown), and the details mailed through the stand-in
+# MAPI provider as "Error Details.txt".
 begin save-fails failing
 start_ostrevin
-drag
+drag --timeout 120
 choose_output
-shown=$(w "$windowcheck" find Ostrevin 30 --class '#32770') || fail "the failure was not reported"
-grep '^child=Static' <<<"$shown" || true
-w "$windowcheck" click Ostrevin OK 10 --class '#32770' || fail "cannot dismiss the report"
+dialog='Ostrevin  (Application Error)'
+shown=
+for _ in $(seq 60); do
+  shown=$(w "$windowcheck" find "$dialog" 30 --class TVemExceptionDialog) || fail "no exception dialog"
+  grep -q '^Stack list, generated ' <<<"$shown" && break
+  sleep 0.5
+done
+grep -q '^child=Edit|Cannot save the attachment to .*Отчёт 报告.txt\.$' <<<"$shown" || fail "no message: $shown"
+grep -q '^Exception class: EOleSysError$' <<<"$shown" || fail "no class in the details: $shown"
+grep -q '^OLE Exception Code: 0x80070005 (-2147024891)$' <<<"$shown" || fail "no OLE code in the details: $shown"
+grep -Eq '^\[[0-9A-F]{16}\] AttachmentSaver\.SaveAttachments \(Line [0-9]+, "AttachmentSaver\.cpp"\)$' <<<"$shown" ||
+  fail "the stack list does not name the save: $shown"
+details=$(sed -n '/^child=Edit|-\{37\}$/,/^child=/p' <<<"$shown" | sed '1s/^child=Edit|//;$d')
+w "$windowcheck" click "$dialog" 'Email Issue to Community' 10 --class TVemExceptionDialog --post ||
+  fail "no e-mail button"
+w "$windowcheck" click 'Email Issue to Community' OK 30 || fail "no e-mail form"
+for _ in $(seq 60); do record_has MAPISendMailW && break; sleep 0.5; done
+record_has MAPISendMailW || fail "no mail reached the stand-in MAPI provider"
+mail=$(sed -n '/^\[MAPISendMailW\]/,$p' "$mapi_record" | tr -d '\r')
+grep -q '^Subject=Ostrevin Issue: Cannot save the attachment to .*Отчёт 报告.txt\.$' <<<"$mail" || fail "subject: $mail"
+grep -q '^File1.PathName=.*\\Error Details.txt$' <<<"$mail" || fail "attachment: $mail"
+attached=$(sed -n 's/^File1.Bytes=//p' <<<"$mail" | xxd -r -p | iconv -f UTF-16 -t UTF-8 | tr -d '\r')
+[ "$attached" = "$details" ] || fail "the attachment is not the details: [$attached] against [$details]"
+grep -q 'Отчёт 报告.txt' <<<"$attached" || fail "the attachment lost the attachment's name: $attached"
+w "$windowcheck" click "$dialog" OK 10 --class TVemExceptionDialog || fail "cannot dismiss the report"
 drag_result
 expect_saved 'saved.txt=saved'
 expect_unused
@@ -314,7 +346,7 @@ touch "$go"
 drag_result
 for _ in $(seq 50); do record_has Logoff && break; sleep 0.1; done
 record_has Logoff || fail "no log-off when the drag ended"
-! w "$windowcheck" find Ostrevin 1 --class '#32770' >/dev/null || fail "logging off the gone Outlook showed an error"
+expect_no_report "logging off the gone Outlook showed an error"
 expect_unused
 end
 
@@ -334,16 +366,23 @@ drag
 expect_refused
 drag
 expect_refused
-! w "$windowcheck" find Ostrevin 1 --class '#32770' >/dev/null || fail "a refused drag showed an error"
+expect_no_report "a refused drag showed an error"
 expect_unused
 end
 
 # --- Faults the save must survive -------------------------------------------
 
-# The report of a failed save: an error box over Ostrevin, dismissed.
+# The report of a failed save: the exception dialog over Ostrevin (captioned
+# by the kind of error), dismissed.
 expect_reported() {
-  w "$windowcheck" find Ostrevin 30 --class '#32770' >/dev/null || fail "the failure was not reported"
-  w "$windowcheck" click Ostrevin OK 10 --class '#32770' || fail "cannot dismiss the report"
+  local caption=
+  for _ in $(seq 300); do
+    caption=$(w "$windowcheck" visible | sed -n 's/^window=TVemExceptionDialog|//p' | head -n 1)
+    [ -n "$caption" ] && break
+    sleep 0.1
+  done
+  [ -n "$caption" ] || fail "the failure was not reported"
+  w "$windowcheck" click "$caption" OK 10 --class TVemExceptionDialog || fail "cannot dismiss the report"
 }
 expect_no_progress() {
   ! w "$windowcheck" find "$progress" 1 --class TVemCancelableForm >/dev/null || fail "the progress window stayed"

@@ -8,12 +8,15 @@
 //   windowcheck gone CAPTION [TIMEOUT_SECONDS] [--class CLASS]
 //       waits until no such window is left. Exit 0 when gone, 2 when one is
 //       still there at the time-out.
-//   windowcheck click CAPTION BUTTON_TEXT [TIMEOUT_SECONDS] [--class CLASS]
+//   windowcheck click CAPTION BUTTON_TEXT [TIMEOUT_SECONDS] [--class CLASS] [--post]
 //       waits for such a window with a visible, enabled button (class
 //       "Button", at any depth) whose text is BUTTON_TEXT, both without
 //       their '&' and compared without regard to case, and presses it: its
 //       parent gets WM_COMMAND (BN_CLICKED) from it, sent with a 5-second
-//       time-out (a busy target still gets it, posted, after that). Every
+//       time-out (a busy target still gets it, posted, after that); with
+//       --post it is only posted, for a button that opens a modal window
+//       (whose loop runs inside the sent message until that window closes,
+//       so that the time-out would press it twice). Every
 //       window with the caption is searched, so the button of a message box
 //       is found next to a main window of the same caption. Exit 0 when
 //       pressed, 2 when window or button was not found in time.
@@ -39,8 +42,14 @@
 //       hidden (the program's hidden windows among them). Exit 2 when there
 //       is none.
 //
+// Texts are printed whole, in UTF-8.
+//
 // --class CLASS (anywhere after the command) matches only windows of that
 // window class, without regard to case. TIMEOUT_SECONDS defaults to 30.
+#include <fcntl.h>
+#include <io.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -57,9 +66,18 @@ constexpr int kDefaultTimeoutSeconds = 30;
 constexpr DWORD kPollMilliseconds = 100;
 constexpr UINT kClickSendMilliseconds = 5000;
 
+// The text the window holds now. GetWindowText would give an edit control
+// of another process only the text it was created with, so the window is
+// asked (a busy one gives up after a second).
 std::wstring WindowText(HWND window) {
-  wchar_t text[512] = {};
-  GetWindowTextW(window, text, 512);
+  DWORD_PTR length = 0;
+  if (!SendMessageTimeoutW(window, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 1000, &length)) return {};
+  std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+  DWORD_PTR copied = 0;
+  if (!SendMessageTimeoutW(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()), SMTO_ABORTIFHUNG,
+                           1000, &copied))
+    return {};
+  text.resize(std::min<std::size_t>(static_cast<std::size_t>(copied), text.size() - 1));
   return text;
 }
 
@@ -197,7 +215,7 @@ HWND FindButton(const Target& target, const std::wstring& text) {
 
 // No SMTO_ABORTIFHUNG: a target busy with work of its own is still to get
 // the press, posted when the send times out.
-int Click(const Target& target, const std::wstring& text, int timeoutSeconds) {
+int Click(const Target& target, const std::wstring& text, int timeoutSeconds, bool post) {
   HWND button = nullptr;
   if (!WaitFor(timeoutSeconds, [&] { return (button = FindButton(target, text)) != nullptr; })) {
     std::wprintf(L"not found: %ls|%ls\n", target.Caption.c_str(), text.c_str());
@@ -206,8 +224,8 @@ int Click(const Target& target, const std::wstring& text, int timeoutSeconds) {
   HWND parent = GetParent(button);
   const WPARAM command = MAKEWPARAM(static_cast<WORD>(GetDlgCtrlID(button)), BN_CLICKED);
   DWORD_PTR answer = 0;
-  if (SendMessageTimeoutW(parent, WM_COMMAND, command, reinterpret_cast<LPARAM>(button), SMTO_NORMAL,
-                          kClickSendMilliseconds, &answer) == 0)
+  if (post || SendMessageTimeoutW(parent, WM_COMMAND, command, reinterpret_cast<LPARAM>(button), SMTO_NORMAL,
+                                  kClickSendMilliseconds, &answer) == 0)
     PostMessageW(parent, WM_COMMAND, command, reinterpret_cast<LPARAM>(button));
   return 0;
 }
@@ -312,7 +330,7 @@ int ChooseFolder(const Target& target, const std::wstring& path, int timeoutSeco
     std::wprintf(L"not selected: %ls (the dialog shows %ls)\n", path.c_str(), shown.c_str());
     return 2;
   }
-  return Click(target, L"OK", timeoutSeconds);
+  return Click(target, L"OK", timeoutSeconds, false);
 }
 
 // ---- The controls of a window, hidden or shown ---------------------------------
@@ -337,7 +355,7 @@ int PrintUsage() {
   std::fwprintf(stderr,
                 L"usage: windowcheck find CAPTION [TIMEOUT] [--class CLASS]\n"
                 L"     | gone CAPTION [TIMEOUT] [--class CLASS]\n"
-                L"     | click CAPTION BUTTON_TEXT [TIMEOUT] [--class CLASS]\n"
+                L"     | click CAPTION BUTTON_TEXT [TIMEOUT] [--class CLASS] [--post]\n"
                 L"     | close CAPTION [--class CLASS] | visible | dialogs\n"
                 L"     | choose-folder CAPTION PATH [TIMEOUT] | controls CLASS\n");
   return 1;
@@ -346,12 +364,16 @@ int PrintUsage() {
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
+  _setmode(_fileno(stdout), _O_U8TEXT);
   const std::wstring command = argc > 1 ? argv[1] : L"";
   // The words after the command, without the --class option.
   std::vector<std::wstring> words;
   std::wstring windowClass;
+  bool post = false;
   for (int i = 2; i < argc; ++i) {
-    if (std::wstring(argv[i]) == L"--class") {
+    if (std::wstring(argv[i]) == L"--post") {
+      post = true;
+    } else if (std::wstring(argv[i]) == L"--class") {
       if (i + 1 >= argc) return PrintUsage();
       windowClass = argv[++i];
     } else {
@@ -364,7 +386,7 @@ int wmain(int argc, wchar_t** argv) {
 
   if (command == L"find" && !words.empty()) return Find({words[0], windowClass}, timeoutAt(1));
   if (command == L"gone" && !words.empty()) return Gone({words[0], windowClass}, timeoutAt(1));
-  if (command == L"click" && words.size() >= 2) return Click({words[0], windowClass}, words[1], timeoutAt(2));
+  if (command == L"click" && words.size() >= 2) return Click({words[0], windowClass}, words[1], timeoutAt(2), post);
   if (command == L"close" && !words.empty()) {
     HWND window = FindVisible({words[0], windowClass}, 5);
     if (window == nullptr) return 2;

@@ -30,6 +30,14 @@ TEST_F(StackInfoTest, ARaiseAttachesItsFramesAndRecordToTheException) {
   EXPECT_EQ(ReportedRecord(*e.StackInfo()).ExceptionAddress, kThrower);
 }
 
+TEST_F(StackInfoTest, TheRaiseAddressSkipsStaleFramesOfTheRuntimeAfterTheRaiseRoutine) {
+  platform.Stacks.Locations[0x140007070] = {L"Saver.exe", L"", L"__cxa_allocate_exception", L"", 0};
+  platform.Stacks.Stack = {kUnwinder, kThrowRoutine, 0x140007070, kThrower, kCaller};
+  const std::exception_ptr p = Raised(EVemGeneralError(L"Disk full"));
+  EXPECT_EQ(ReportedRecord(*Of(p).StackInfo()).ExceptionAddress, kThrower);
+  EXPECT_EQ(Of(p).StackTrace(), kSaverTrace);
+}
+
 TEST_F(StackInfoTest, AnExceptionNeverRaisedHasNoTrace) {
   const EVemGeneralError e(L"Disk full");
   EXPECT_EQ(e.StackInfo(), nullptr);

@@ -47,6 +47,11 @@ TEST_F(StackListTextTest, TheRaiseMachineryIsCutDownToTheMarkerLine) {
   // A raise routine at the third line cuts the three lines above the thrower.
   EXPECT_EQ(Formatted({kUnwinder, kCaller, kThrowRoutine, kThrower, kCaller}, kThrower),
             (std::vector<std::wstring>{L"[0000000140003030] A", L"[0000000140004040] M"}));
+  // Stale return addresses into the runtime's exception routines right after
+  // the raise routine go with it.
+  platform.Stacks.Locations[0x140007070] = {L"Saver.exe", L"", L"__cxa_allocate_exception", L"", 0};
+  EXPECT_EQ(Formatted({kUnwinder, kThrowRoutine, 0x140007070, kThrower, kCaller}, kThrower),
+            (std::vector<std::wstring>{L"[0000000140003030] A", L"[0000000140004040] M"}));
   // Without a marker nothing is cut.
   EXPECT_EQ(Formatted({kThrower, kCaller, kCaller}, kThrower),
             (std::vector<std::wstring>{L"[0000000140003030] A", L"[0000000140004040] M", L"[0000000140004040] M"}));

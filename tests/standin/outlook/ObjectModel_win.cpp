@@ -82,7 +82,8 @@ std::function<void()>& SaveCrashHandler() {
 }
 
 void WriteAttachment(const TAttachmentData& data, const std::wstring& path) {
-  if (FAILED(data.SaveFailure)) throw TAutomationError{data.SaveFailure, L"Cannot save the attachment."};
+  if (FAILED(data.SaveFailure))
+    throw TAutomationError{data.SaveFailure, L"Cannot save the attachment to " + path + L"."};
   UniqueFileHandle file(
       CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
   auto fail = [&path]() {
