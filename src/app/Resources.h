@@ -9,3 +9,5 @@
 
 // The order in which dates are typed: "M", "D" and "Y" in any order.
 #define IDS_DATE_ENTRY_ORDER 1004
+// The program's icon: the executable's, and every form window class's.
+#define IDI_OSTREVIN 1
