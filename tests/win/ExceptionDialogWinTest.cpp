@@ -35,6 +35,8 @@
 #include "system/HostScripts.h"
 #include "system/WineDetection.h"
 #include "system/WineHost.h"
+#include "support/HostPath.h"
+#include "support/Screenshot_win.h"
 
 namespace ostrevin {
 namespace {
@@ -194,52 +196,10 @@ bool ErrorIconDrawn(HWND dialog) {
   return red > 20;
 }
 
-std::wstring HostPath(const char* path) {
-  std::wstring result = L"Z:" + Utf8ToWide(path);
-  for (wchar_t& c : result)
-    if (c == L'/') c = L'\\';
-  return result;
-}
-
-// Saves what the screen shows of the window as a 24-bit BMP file.
+// Saves the window as <name>-<dpi>dpi.bmp in the screenshot folder.
 bool SaveScreenshot(HWND window, const std::wstring& name) {
-  RECT rect{};
-  GetWindowRect(window, &rect);
-  const int width = rect.right - rect.left;
-  const int height = rect.bottom - rect.top;
-  const HDC screen = GetDC(nullptr);
-  const HDC memory = CreateCompatibleDC(screen);
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 24;
-  info.bmiHeader.biCompression = BI_RGB;
-  void* bits = nullptr;
-  const HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  const HGDIOBJ previous = SelectObject(memory, bitmap);
-  BitBlt(memory, 0, 0, width, height, screen, rect.left, rect.top, SRCCOPY);
-  GdiFlush();
-  const DWORD imageBytes = ((static_cast<DWORD>(width) * 3 + 3) & ~3u) * static_cast<DWORD>(height);
-  BITMAPFILEHEADER file{};
-  file.bfType = 0x4D42;
-  file.bfOffBits = sizeof file + sizeof info.bmiHeader;
-  file.bfSize = file.bfOffBits + imageBytes;
-  CreateDirectoryW(HostPath(OSTREVIN_SCREENSHOT_DIR).c_str(), nullptr);
-  const std::wstring path =
-      HostPath(OSTREVIN_SCREENSHOT_DIR) + L"\\" + name + L"-" + std::to_wstring(ScreenDpi()) + L"dpi.bmp";
-  bool saved = false;
-  if (FILE* out = _wfopen(path.c_str(), L"wb")) {
-    saved = fwrite(&file, sizeof file, 1, out) == 1 && fwrite(&info.bmiHeader, sizeof info.bmiHeader, 1, out) == 1 &&
-            fwrite(bits, imageBytes, 1, out) == 1;
-    fclose(out);
-  }
-  SelectObject(memory, previous);
-  DeleteObject(bitmap);
-  DeleteDC(memory);
-  ReleaseDC(nullptr, screen);
-  return saved;
+  return ostrevin::SaveScreenshot(window, HostPath(OSTREVIN_SCREENSHOT_DIR),
+                                  name + L"-" + std::to_wstring(ScreenDpi()) + L"dpi");
 }
 
 void Click(HWND button) { SendMessageW(button, BM_CLICK, 0, 0); }

@@ -19,20 +19,13 @@
 #include "platform/Win32Error.h"
 #include "platform/Win32Platform.h"
 #include "standin/mapi/StandinMapiRegistration_win.h"
+#include "support/HostPath.h"
 
 namespace ostrevin {
 namespace {
 
 constexpr std::int32_t kMapiENotInitialized = static_cast<std::int32_t>(0x80040605u);
 constexpr std::int32_t kMapiELogonFailed = static_cast<std::int32_t>(0x80040111u);
-
-// A path of the Linux host as Wine shows it: on drive Z:.
-std::wstring HostPath(const char* path) {
-  std::wstring result = L"Z:" + Utf8ToWide(path);
-  for (wchar_t& c : result)
-    if (c == L'/') c = L'\\';
-  return result;
-}
 
 // One block of the provider's record file.
 struct TRecordBlock {

@@ -11,17 +11,10 @@
 #include "platform/Modules.h"
 #include "platform/Ports.h"
 #include "platform/Win32Platform.h"
+#include "support/HostPath.h"
 
 namespace ostrevin {
 namespace {
-
-// A path of the Linux host as Wine shows it: on drive Z:.
-std::wstring HostPath(const char* path) {
-  std::wstring result = L"Z:" + Utf8ToWide(path);
-  for (wchar_t& c : result)
-    if (c == L'/') c = L'\\';
-  return result;
-}
 
 class ModulesWin : public ::testing::Test {
  protected:

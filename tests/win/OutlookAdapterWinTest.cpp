@@ -27,6 +27,7 @@
 #include "platform/Win32Platform.h"
 #include "platform/WinApi_win.h"
 #include "platform/WinHandles_win.h"
+#include "support/HostPath.h"
 
 #include <oleauto.h>
 
@@ -34,14 +35,6 @@ namespace ostrevin {
 namespace {
 
 constexpr DWORD kStartTimeoutMs = 30000;
-
-// A path of the Linux host as Wine shows it: on drive Z:.
-std::wstring HostPath(const char* path) {
-  std::wstring result = L"Z:" + Utf8ToWide(path);
-  for (wchar_t& c : result)
-    if (c == L'/') c = L'\\';
-  return result;
-}
 
 const std::wstring& StandInExe() {
   static const std::wstring path = HostPath(OSTREVIN_STANDIN_OUTLOOK_EXE);

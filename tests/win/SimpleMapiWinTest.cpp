@@ -21,6 +21,7 @@
 #include "standin/mapi/StandinMapiRegistration_win.h"
 #include "system/WineDetection.h"
 #include "system/WineHost.h"
+#include "support/HostPath.h"
 
 namespace ostrevin {
 
@@ -28,14 +29,6 @@ namespace {
 
 using standin::LastMapiRecordBlock;
 using standin::TMapiRecordBlock;
-
-// A path of the Linux host as Wine shows it: on drive Z:.
-std::wstring HostPath(const char* path) {
-  std::wstring result = L"Z:" + Utf8ToWide(path);
-  for (wchar_t& c : result)
-    if (c == L'/') c = L'\\';
-  return result;
-}
 
 std::string Utf8(const std::wstring& text) { return WideToUtf8(text); }
 
