@@ -71,6 +71,11 @@ std::wstring ExceptionClassName(const std::exception& e) {
   return Utf8ToWide(typeid(e).name());
 }
 
+std::wstring ExceptionStackTrace(const std::exception& e) {
+  const auto* own = dynamic_cast<const Exception*>(&e);
+  return own != nullptr ? own->StackTrace() : std::wstring();
+}
+
 std::wstring ExceptionMessage(const std::exception& e) {
   if (const auto* own = dynamic_cast<const Exception*>(&e)) return own->Message();
   return Utf8ToWide(e.what());

@@ -34,5 +34,7 @@ void ShowCurrentException(const std::exception* e = nullptr) noexcept;
 // rooted in Exception, the runtime's type name and what().
 std::wstring ExceptionClassName(const std::exception& e);
 std::wstring ExceptionMessage(const std::exception& e);
+// The stack trace of an Exception (Exception::StackTrace); empty for others.
+std::wstring ExceptionStackTrace(const std::exception& e);
 
 }  // namespace ostrevin

@@ -23,11 +23,6 @@ ExtraDetailsHook& InstalledExtraDetails() {
   return hook;
 }
 
-std::wstring StackTraceOf(const std::exception& e) {
-  const auto* own = dynamic_cast<const Exception*>(&e);
-  return own != nullptr ? own->StackTrace() : std::wstring();
-}
-
 // Where the reported exception was raised: the same address heads every
 // block of its chain.
 std::uintptr_t RaiseAddressOfReported(const std::exception& e) {
@@ -67,7 +62,7 @@ void AddExceptionReport(TVemStringList& lines, const std::exception& x, int inde
   }
   const std::wstring rule(static_cast<std::size_t>(100 - indent), L'-');
   add(rule);
-  if (const std::wstring trace = StackTraceOf(x); !trace.empty()) add(trace);
+  if (const std::wstring trace = ExceptionStackTrace(x); !trace.empty()) add(trace);
   add(rule);
 
   TVemStringList split;
@@ -118,7 +113,7 @@ void LogSecondaryException(const std::exception& x, TOpenReport* openDialog) noe
   }
   try {
     LogErrorEvent(L"<----Secondary Exception Stack Trace---->\r\n" + ExceptionClassName(x) + L"\r\n" +
-                  ExceptionMessage(x) + L"\r\n\r\n" + StackTraceOf(x));
+                  ExceptionMessage(x) + L"\r\n\r\n" + ExceptionStackTrace(x));
   } catch (...) {
   }
 }

@@ -29,16 +29,6 @@ int gRemainingEventLogEntries = kEventLogEntries;
 // raised again at once as EExternalException, which takes this record.
 thread_local std::shared_ptr<TStackInfoList> tLastFault;
 
-std::wstring StackTraceOf(const std::exception& e) {
-  const auto* own = dynamic_cast<const Exception*>(&e);
-  return own != nullptr ? own->StackTrace() : std::wstring();
-}
-
-bool IsRaiseRoutine(const std::wstring& procedure) {
-  return std::any_of(std::begin(kRaiseRoutineMarkers), std::end(kRaiseRoutineMarkers),
-                     [&](std::wstring_view marker) { return procedure.find(marker) != std::wstring::npos; });
-}
-
 void CaptureFrames(TStackInfoList& info, std::uintptr_t stackPointer) {
   auto frames = std::make_unique<TStackFrameList>();
   frames->CaptureTime = Current<FileSystem>().CurrentFileTime();
@@ -68,7 +58,7 @@ void TStackInfoList::AddToInnerExceptStackTrace(const std::exception* x) {
   std::wstring entry = ExceptionClassName(*x) + L": " + ExceptionMessage(*x) + L"\r\n";
   entry += kRule32;
   entry += L"\r\n";
-  entry += StackTraceOf(*x);
+  entry += ExceptionStackTrace(*x);
   if (!InnerExceptStackTrace.empty()) {
     InnerExceptStackTrace += L"\r\n";
     InnerExceptStackTrace += kRule32;

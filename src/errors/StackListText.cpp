@@ -27,12 +27,16 @@ std::wstring CaptureTimeText(std::int64_t utcFileTime) {
 }
 
 bool IsMachineryLine(const std::wstring& line) {
-  for (std::wstring_view marker : kRaiseRoutineMarkers)
-    if (line.find(marker) != std::wstring::npos) return true;
-  return line.find(kHandleAnyExceptionMarker) != std::wstring::npos;
+  return IsRaiseRoutine(line) || line.find(kHandleAnyExceptionMarker) != std::wstring::npos;
 }
 
 }  // namespace
+
+bool IsRaiseRoutine(std::wstring_view text) {
+  for (std::wstring_view marker : kRaiseRoutineMarkers)
+    if (text.find(marker) != std::wstring_view::npos) return true;
+  return false;
+}
 
 bool IsRuntimeExceptionRoutine(std::wstring_view text) {
   return text.find(L"__cxa_") != std::wstring_view::npos || text.find(L"_Unwind_") != std::wstring_view::npos;

@@ -26,6 +26,9 @@ inline constexpr std::wstring_view kRaiseRoutineMarkers[] = {L"__cxa_throw", L"_
                                                              L"rethrow_exception"};
 inline constexpr std::wstring_view kHandleAnyExceptionMarker = L"OnVectoredRaise";
 
+// Whether a frame line or procedure name names a raise routine.
+bool IsRaiseRoutine(std::wstring_view text);
+
 // Whether a frame line or procedure name is one of the runtime's exception
 // routines ("__cxa_allocate_exception", "_Unwind_RaiseException", ...). A
 // raw stack scan finds stale return addresses into them between the raise
