@@ -268,6 +268,17 @@ int Serve(const TOptions& options) {
   if (SUCCEEDED(registered)) CoRevokeClassObject(classCookie);
   if (SUCCEEDED(active)) RevokeActiveObject(activeCookie, nullptr);
   application->AbandonSubscribers();
+  // When a call ended the server (StandInQuit, Quit), its method has
+  // returned but COM's worker thread may not have sent the reply yet:
+  // ending the process now would turn a successful call into a failed one
+  // at the client. Nothing tells when the reply is out, so the server goes
+  // on answering messages a little while.
+  constexpr DWORD kReplyGraceMilliseconds = 300;
+  const ULONGLONG graceEnd = GetTickCount64() + kReplyGraceMilliseconds;
+  for (ULONGLONG now = GetTickCount64(); now < graceEnd; now = GetTickCount64()) {
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(graceEnd - now), QS_ALLINPUT);
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+  }
   return FAILED(registered) ? 3 : 0;
 }
 
