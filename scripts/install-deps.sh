@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ googletest libgtest-dev libgmock-dev
   g++-mingw-w64-x86-64 mingw-w64-tools binutils-mingw-w64-x86-64
-  wine wine64 xvfb xauth imagemagick fonts-liberation python3 xxd
+  wine wine64 xvfb xauth imagemagick fonts-liberation python3 xxd wixl msitools
   clang-16 libclang-rt-16-dev
 )
 missing=()
