@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -85,7 +86,7 @@ class TVemExceptionDialog final : public TVemFormLX, public TExceptionReportDial
 
   // Construction after the design and FormCreate (steps 2 to 4).
   void Construct() {
-    FModel.FAllowCreateDetails = true;
+    FModel->FAllowCreateDetails = true;
     SetControlText(L"DetailsBtn", Text(TExceptDlgText::Details));
     SetControlText(L"OkBtn", Text(TExceptDlgText::Ok));
     FThisTrace = GetCurrentStackTrace(true, 1, 0);
@@ -104,10 +105,11 @@ class TVemExceptionDialog final : public TVemFormLX, public TExceptionReportDial
     FLastActiveControl = GetFocus();
     SetWindowTextW(Handle(), subject.Caption.c_str());
     SetControlText(L"TextLabel", subject.Message);
+    FPrepared = true;
     UpdateMessageScrollBars();
     AdjustLayout();
     MessageBeep(MB_ICONHAND);
-    FModel.PrepareSearch(ControlText(L"TextLabel"));
+    FModel->PrepareSearch(ControlText(L"TextLabel"));
     if (const TExceptionDialogHooks& hooks = ExceptionDialogHooks(); hooks.OnFindSolution && FException != nullptr)
       hooks.OnFindSolution(FException_Class, ExceptionMessage(*FException), this,
                            [this](const std::wstring& result) { SolutionFound(result); });
@@ -118,14 +120,14 @@ class TVemExceptionDialog final : public TVemFormLX, public TExceptionReportDial
   // --- TOpenReport ----------------------------------------------------------
 
   std::wstring DetailsForLog() override {
-    if (!FModel.FCreateDetailsDone) {
-      FModel.FAllowCreateDetails = true;
+    if (!FModel->FCreateDetailsDone) {
+      FModel->FAllowCreateDetails = true;
       CreateDetails();
     }
     return ControlText(L"DetailsMemo");
   }
-  bool DetailsLogged() const override { return FModel.FDetailsLogSaved; }
-  void MarkDetailsLogged() override { FModel.FDetailsLogSaved = true; }
+  bool DetailsLogged() const override { return FModel->FDetailsLogSaved; }
+  void MarkDetailsLogged() override { FModel->FDetailsLogSaved = true; }
 
   // The callback of the solution lookup.
   void SolutionFound(const std::wstring& lookupResult) {
@@ -133,7 +135,7 @@ class TVemExceptionDialog final : public TVemFormLX, public TExceptionReportDial
     if (!hook) return;
     std::wstring url;
     hook(lookupResult, url);
-    if (FModel.SolutionFound(url)) {
+    if (FModel->SolutionFound(url)) {
       FSolution = true;
       InvalidateRect(FindControl(L"SearchBtn")->Handle, nullptr, TRUE);
     }
@@ -153,11 +155,9 @@ class TVemExceptionDialog final : public TVemFormLX, public TExceptionReportDial
       const HWND button = FindControl(ButtonName(action))->Handle;
       SetWindowLongPtrW(button, GWL_STYLE, (GetWindowLongPtrW(button, GWL_STYLE) & ~BS_TYPEMASK) | BS_OWNERDRAW);
     }
-    const int glyph = ScaleForDpi(kGlyphSize);
-    for (unsigned id = IDI_EXCEPTDLG_SEARCH; id <= IDI_EXCEPTDLG_SOLUTION_DISABLED; ++id)
-      FGlyphs.push_back(LoadGlyph(id, glyph));
+    LoadGlyphs();
     SetHint(L"DetailsBtn", ShortHint(Text(TExceptDlgText::DetailsHint)));
-    FModel.FormCreate();
+    FModel->FormCreate();
     ShowControl(L"Bevel1", false);
   }
 
@@ -199,7 +199,7 @@ class TVemExceptionDialog final : public TVemFormLX, public TExceptionReportDial
         handled = true;
         RedrawWindow(Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
         CreateDetails();
-        FModel.IdleUpdate();
+        FModel->IdleUpdate();
         return 0;
       case WM_DRAWITEM:
         if (DrawActionButton(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam))) {
@@ -210,7 +210,7 @@ class TVemExceptionDialog final : public TVemFormLX, public TExceptionReportDial
       case WM_COMMAND:
         if (Command(LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HWND>(lParam))) {
           handled = true;
-          FModel.IdleUpdate();
+          FModel->IdleUpdate();
           return 0;
         }
         break;
@@ -218,6 +218,43 @@ class TVemExceptionDialog final : public TVemFormLX, public TExceptionReportDial
         break;
     }
     return TVemFormLX::HandleMessage(message, wParam, lParam, handled);
+  }
+
+  // The base laid the design out at the new dpi; the glyphs, the details'
+  // font and the model's heights and button places follow. The model keeps
+  // pixels of the dpi it was made at, so a new one is made over the new
+  // layout and brought to the state of the old one, as the dialog brought
+  // the first one there: collapsed, the message fitted, the actions' events.
+  void DpiChanged(int oldDpi) override {
+    TVemFormLX::DpiChanged(oldDpi);
+    for (HICON glyph : FGlyphs) DestroyIcon(glyph);
+    FGlyphs.clear();
+    LoadGlyphs();
+    if (FDetailsFont != nullptr) {
+      DeleteObject(FDetailsFont);
+      FDetailsFont = nullptr;
+    }
+    CheckDetailsFont();
+
+    const TExceptionDialogModel before = *FModel;
+    FMinHeight = FMaxHeight = 0;
+    SetClientHeight(Scale(Design().ClientHeight));
+    FModel.emplace(static_cast<TExceptionDialogView&>(*this));
+    FModel->FormCreate();
+    FModel->FAllowCreateDetails = before.FAllowCreateDetails;
+    FModel->FCreateDetailsDone = before.FCreateDetailsDone;
+    FModel->FReportLogged = before.FReportLogged;
+    FModel->FDetailsLogSaved = before.FDetailsLogSaved;
+    if (FPrepared) {
+      FitMessageText(false);
+      FModel->PrepareSearch(ControlText(L"TextLabel"));
+    }
+    if (before.Action(TCommunityAction::Search).Tag == 1) FModel->SolutionFound(before.SearchUrl());
+    if (!before.Action(TCommunityAction::Email).Enabled) FModel->ReportSent();
+    if (before.SearchPressed()) FModel->SearchUsed();
+    if (before.DetailsVisible()) FModel->SetDetailsVisible(true);
+    FModel->IdleUpdate();
+    UpdateMessageScrollBars();
   }
 
   // The form sees every key first: Control+C copies the report, Escape closes.
@@ -307,7 +344,7 @@ class TVemExceptionDialog final : public TVemFormLX, public TExceptionReportDial
 
   void FormShow() {
     // CheckCanCreateDetails: nothing more to do once the details exist.
-    if (!FModel.FAllowCreateDetails || FModel.FCreateDetailsDone) return;
+    if (!FModel->FAllowCreateDetails || FModel->FCreateDetailsDone) return;
     MessageBeep(MB_ICONHAND);
     if (FIsMainThread && GetWindowThreadProcessId(Handle(), nullptr) == GetCurrentThreadId()) {
       PostMessageW(Handle(), kCreateDetailsMessage, 0, 0);
@@ -316,10 +353,16 @@ class TVemExceptionDialog final : public TVemFormLX, public TExceptionReportDial
     CreateDetails();
   }
 
+  void LoadGlyphs() {
+    const int glyph = Scale(kGlyphSize);
+    for (unsigned id = IDI_EXCEPTDLG_SEARCH; id <= IDI_EXCEPTDLG_SOLUTION_DISABLED; ++id)
+      FGlyphs.push_back(LoadGlyph(id, glyph));
+  }
+
   void FormPaint(HDC dc) {
-    const int size = ScaleForDpi(32);
+    const int size = Scale(32);
     const HANDLE icon = LoadImageW(nullptr, MAKEINTRESOURCEW(32513), IMAGE_ICON, size, size, LR_SHARED);  // IDI_HAND
-    DrawIconEx(dc, ScaleForDpi(kIconLeft), ScaleForDpi(kIconTop), static_cast<HICON>(icon), size, size, 0, nullptr,
+    DrawIconEx(dc, Scale(kIconLeft), Scale(kIconTop), static_cast<HICON>(icon), size, size, 0, nullptr,
                DI_NORMAL);
   }
 
@@ -348,11 +391,13 @@ class TVemExceptionDialog final : public TVemFormLX, public TExceptionReportDial
   }
 
   void AdjustLayout() {
-    FitMessageText();
+    FitMessageText(true);
     CheckDetailsFont();
   }
 
-  void FitMessageText() {
+  // Grows the message for its text; `centre`: centred on the screen again
+  // at the new height.
+  void FitMessageText(bool centre) {
     const HWND label = FindControl(L"TextLabel")->Handle;
     RECT labelClient{};
     GetClientRect(label, &labelClient);
@@ -364,7 +409,7 @@ class TVemExceptionDialog final : public TVemFormLX, public TExceptionReportDial
     });
     const int delta = MessageGrowth({.Needed = needed.bottom - needed.top,
                                      .LabelClientHeight = labelClient.bottom,
-                                     .FullHeight = FModel.FullHeight(),
+                                     .FullHeight = FModel->FullHeight(),
                                      .Bevel1Top = Bevel1Top(),
                                      .WindowHeight = WindowHeight(),
                                      .ScreenHeight = ScreenHeight(),
@@ -381,9 +426,9 @@ class TVemExceptionDialog final : public TVemFormLX, public TExceptionReportDial
     FMaxHeight = WindowHeight() + delta;
     FMinHeight = std::min(FMinHeight, FMaxHeight);
     SetWindowHeight(WindowHeight() + delta);
-    FModel.Grow(delta);
-    FMinHeight = FMaxHeight = FModel.NonDetailsHeight();
-    // Centred again at the new height.
+    FModel->Grow(delta);
+    FMinHeight = FMaxHeight = FModel->NonDetailsHeight();
+    if (!centre) return;
     RECT window{};
     GetWindowRect(Handle(), &window);
     SetWindowPos(Handle(), nullptr, window.left, (ScreenHeight() - (window.bottom - window.top)) / 2, 0, 0,
@@ -464,24 +509,24 @@ class TVemExceptionDialog final : public TVemFormLX, public TExceptionReportDial
   }
 
   void MarkDetailsCreated() {
-    FModel.FCreateDetailsDone = true;
-    if (FModel.FReportLogged) return;
-    FModel.FReportLogged = true;
+    FModel->FCreateDetailsDone = true;
+    if (FModel->FReportLogged) return;
+    FModel->FReportLogged = true;
     if (const TLogErrorHook& hook = ExceptionDialogHooks().OnLogError)
       hook(FException_Class, ControlText(L"TextLabel"), ControlText(L"DetailsMemo"), FException_Method,
            FException_Unit);
   }
 
   void DetailsBtnClick() {
-    FModel.SetDetailsVisible(!FModel.DetailsVisible());
-    FModel.FAllowCreateDetails = true;
-    if (FModel.FCreateDetailsDone) return;
+    FModel->SetDetailsVisible(!FModel->DetailsVisible());
+    FModel->FAllowCreateDetails = true;
+    if (FModel->FCreateDetailsDone) return;
     try {
       CreateDetails();
     } catch (const EAbort&) {
       throw;
     } catch (const std::exception& e) {
-      FModel.FCreateDetailsDone = true;
+      FModel->FCreateDetailsDone = true;
       TVemStringList lines = DetailsLines();
       AddDetailsGenerationError(lines, e);
       SetControlText(L"DetailsMemo", lines.Text());
@@ -571,22 +616,22 @@ class TVemExceptionDialog final : public TVemFormLX, public TExceptionReportDial
   }
 
   void SearchActionExecute() {
-    ShellOpenUrlChecked(FModel.SearchUrl());
-    FModel.SearchUsed();
+    ShellOpenUrlChecked(FModel->SearchUrl());
+    FModel->SearchUsed();
   }
 
   void ReportActionExecute() {
     std::wstring form = ReportFormText(ControlText(L"TextLabel"));
     if (!MemoInputQuery(Text(TExceptDlgText::ReportLong), Text(TExceptDlgText::ReportPrompt), form, false, false))
       return;
-    if (!FModel.FCreateDetailsDone) {
-      FModel.FAllowCreateDetails = true;
+    if (!FModel->FCreateDetailsDone) {
+      FModel->FAllowCreateDetails = true;
       CreateDetails();
     }
     if (const TReportToCommunityHook& hook = ExceptionDialogHooks().OnReportToCommunity)
       hook(ControlText(L"TextLabel"), form, ControlText(L"DetailsMemo"));
     MessageBoxW(Handle(), Text(TExceptDlgText::Reported).c_str(), ApplicationTitle().c_str(), MB_OK);
-    FModel.ReportSent();
+    FModel->ReportSent();
   }
 
   void EmailActionExecute() {
@@ -594,7 +639,7 @@ class TVemExceptionDialog final : public TVemFormLX, public TExceptionReportDial
     if (!MemoInputQuery(Text(TExceptDlgText::EmailLong), Text(TExceptDlgText::EmailPrompt), form, false, false))
       return;
     MailErrorReport(ControlText(L"TextLabel"), form, DetailsLines());
-    FModel.ReportSent();
+    FModel->ReportSent();
   }
 
   void NotepadActionExecute() { OpenDetailsInTextEditor(DetailsLines()); }
@@ -627,22 +672,22 @@ class TVemExceptionDialog final : public TVemFormLX, public TExceptionReportDial
         SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(item.hwndItem, WM_GETFONT, 0, 0)));
     RECT textRect{0, 0, 0, 0};
     DrawTextW(dc, caption.c_str(), static_cast<int>(caption.size()), &textRect, DT_CALCRECT | DT_SINGLELINE);
-    const int size = ScaleForDpi(kGlyphSize);
-    const int gap = ScaleForDpi(4);
+    const int size = Scale(kGlyphSize);
+    const int gap = Scale(4);
     const int width = size + gap + textRect.right;
     const int pushed = (item.itemState & ODS_SELECTED) ? 1 : 0;
-    const int left = std::max(rect.left + ScaleForDpi(4), (rect.left + rect.right - width) / 2) + pushed;
+    const int left = std::max(rect.left + Scale(4), (rect.left + rect.right - width) / 2) + pushed;
     const int middle = (rect.top + rect.bottom) / 2 + pushed;
     DrawIconEx(dc, left, middle - size / 2, FGlyphs[static_cast<std::size_t>(glyph + (disabled ? 1 : 0))], size,
                size, 0, nullptr, DI_NORMAL);
-    RECT label{left + size + gap, rect.top + pushed, rect.right - ScaleForDpi(4), rect.bottom + pushed};
+    RECT label{left + size + gap, rect.top + pushed, rect.right - Scale(4), rect.bottom + pushed};
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, GetSysColor(disabled ? COLOR_GRAYTEXT : COLOR_BTNTEXT));
     DrawTextW(dc, caption.c_str(), static_cast<int>(caption.size()), &label, DT_SINGLELINE | DT_VCENTER | DT_LEFT);
     SelectObject(dc, previous);
     if ((item.itemState & ODS_FOCUS) != 0) {
       RECT focus = rect;
-      InflateRect(&focus, -ScaleForDpi(4), -ScaleForDpi(4));
+      InflateRect(&focus, -Scale(4), -Scale(4));
       DrawFocusRect(dc, &focus);
     }
     return true;
@@ -654,7 +699,7 @@ class TVemExceptionDialog final : public TVemFormLX, public TExceptionReportDial
     try {
       if (message == WM_CONTEXTMENU) {
         dialog->VemPopupMenu1Popup(edit, lParam);
-        dialog->FModel.IdleUpdate();
+        dialog->FModel->IdleUpdate();
         return 0;
       }
       if (message == WM_LBUTTONDBLCLK && edit == dialog->FindControl(L"DetailsMemo")->Handle) {
@@ -670,7 +715,9 @@ class TVemExceptionDialog final : public TVemFormLX, public TExceptionReportDial
     return DefSubclassProc(edit, message, wParam, lParam);
   }
 
-  TExceptionDialogModel FModel{*this};
+  // Made again when the dpi changes (DpiChanged).
+  std::optional<TExceptionDialogModel> FModel{std::in_place, static_cast<TExceptionDialogView&>(*this)};
+  bool FPrepared = false;
   bool FIsMainThread = false;
   HWND FLastActiveControl = nullptr;
   std::wstring FThisTrace;

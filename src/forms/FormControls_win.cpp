@@ -69,11 +69,9 @@ void TForm::CreateControl(const ControlDesign& design, int id) {
       return;
     }
   }
-  const int width = ScaleForDpi(design.Width);
-  const int height = ScaleForDpi(design.Height);
   HWND control = CreateWindowExW(exStyle, windowClass, ResolveDesignText(design.Caption).c_str(), style,
-                                 ScaleForDpi(design.Left), ScaleForDpi(design.Top), width, height, parent, controlId,
-                                 instance, nullptr);
+                                 Scale(design.Left), Scale(design.Top), Scale(design.Width), Scale(design.Height),
+                                 parent, controlId, instance, nullptr);
   HFONT font = FontFor(design.HasFont ? design.Font : FDesign.Font);
   SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
   HWND partner = nullptr;
@@ -87,16 +85,64 @@ void TForm::CreateControl(const ControlDesign& design, int id) {
   }
   if ((design.Kind == ControlKind::Edit || design.Kind == ControlKind::SpinEdit) && design.MaxLength > 0)
     SendMessageW(control, EM_LIMITTEXT, static_cast<WPARAM>(design.MaxLength), 0);
-  if (design.Kind == ControlKind::Picture && design.ImageId != 0) {
+  if (HANDLE image = LoadPicture(design); image != nullptr) {
     const UINT type = design.Image == ImageKind::Icon ? IMAGE_ICON : IMAGE_BITMAP;
-    const UINT flags = type == IMAGE_ICON ? LR_DEFAULTCOLOR : LR_LOADTRANSPARENT | LR_LOADMAP3DCOLORS;
-    HANDLE image = LoadImageW(instance, MAKEINTRESOURCEW(design.ImageId), type, width, height, flags);
-    if (image != nullptr) {
-      FImages.emplace_back(image, type);
-      SendMessageW(control, STM_SETIMAGE, type, reinterpret_cast<LPARAM>(image));
-    }
+    FImages.push_back({control, image, type});
+    SendMessageW(control, STM_SETIMAGE, type, reinterpret_cast<LPARAM>(image));
   }
   FControls.push_back({design.Name, control, design, partner, {}, {}});
+}
+
+HANDLE TForm::LoadPicture(const ControlDesign& design) const {
+  if (design.Kind != ControlKind::Picture || design.ImageId == 0) return nullptr;
+  const UINT type = design.Image == ImageKind::Icon ? IMAGE_ICON : IMAGE_BITMAP;
+  const UINT flags = type == IMAGE_ICON ? LR_DEFAULTCOLOR : LR_LOADTRANSPARENT | LR_LOADMAP3DCOLORS;
+  return LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(design.ImageId), type, Scale(design.Width),
+                    Scale(design.Height), flags);
+}
+
+void TForm::DestroyPicture(HANDLE image, UINT type) {
+  if (type == IMAGE_ICON)
+    DestroyIcon(static_cast<HICON>(image));
+  else
+    DeleteObject(image);
+}
+
+void TForm::LayOutControls() {
+  // New fonts first: a page control's display area depends on its tabs' font.
+  std::vector<HFONT> oldFonts = std::move(FFonts);
+  FFonts.clear();
+  SendMessageW(FHandle, WM_SETFONT, reinterpret_cast<WPARAM>(FontFor(FDesign.Font)), FALSE);
+  for (const TControlWindow& control : FControls) {
+    if (control.Design.Kind == ControlKind::TabSheet) continue;
+    const HFONT font = FontFor(control.Design.HasFont ? control.Design.Font : FDesign.Font);
+    SendMessageW(control.Handle, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  }
+  for (HFONT font : oldFonts) DeleteObject(font);
+
+  for (const TControlWindow& control : FControls) {
+    const ControlDesign& design = control.Design;
+    if (design.Kind == ControlKind::TabSheet) continue;
+    MoveWindow(control.Handle, Scale(design.Left), Scale(design.Top), Scale(design.Width), Scale(design.Height), TRUE);
+    // The arrows take their place at the edit's right edge again.
+    if (control.Partner != nullptr)
+      SendMessageW(control.Partner, UDM_SETBUDDY, reinterpret_cast<WPARAM>(control.Handle), 0);
+  }
+  for (const TControlWindow& control : FControls)
+    if (control.Design.Kind == ControlKind::TabSheet)
+      PlaceTabSheetWindow(control.Handle, ControlNamed(control.Design.Parent).Handle);
+
+  for (TPicture& picture : FImages) {
+    for (const TControlWindow& control : FControls) {
+      if (control.Handle != picture.Control) continue;
+      if (HANDLE image = LoadPicture(control.Design); image != nullptr) {
+        SendMessageW(picture.Control, STM_SETIMAGE, picture.Type, reinterpret_cast<LPARAM>(image));
+        DestroyPicture(picture.Image, picture.Type);
+        picture.Image = image;
+      }
+    }
+  }
+  if (FToolTip != nullptr) SendMessageW(FToolTip, TTM_SETMAXTIPWIDTH, 0, Scale(400));
 }
 
 TControlWindow& TForm::ControlNamed(std::wstring_view name) {
@@ -172,7 +218,7 @@ void TForm::SetHint(std::wstring_view name, std::wstring_view hint) {
     FToolTip = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
                                CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, FHandle, nullptr,
                                GetModuleHandleW(nullptr), nullptr);
-    SendMessageW(FToolTip, TTM_SETMAXTIPWIDTH, 0, ScaleForDpi(400));
+    SendMessageW(FToolTip, TTM_SETMAXTIPWIDTH, 0, Scale(400));
   }
   TTTOOLINFOW tool{};
   tool.cbSize = sizeof tool;

@@ -70,6 +70,12 @@ HWND CreateTabSheetWindow(HWND form, HWND pageControl, int id) {
   return sheet;
 }
 
+void PlaceTabSheetWindow(HWND sheet, HWND pageControl) {
+  const RECT area = DisplayArea(pageControl);
+  SetWindowPos(sheet, nullptr, area.left, area.top, area.right - area.left, area.bottom - area.top,
+               SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 void ShowPageTabs(HWND pageControl, const std::vector<TPageTab>& pages, HWND active) {
   SendMessageW(pageControl, TCM_DELETEALLITEMS, 0, 0);
   int index = 0;

@@ -16,6 +16,9 @@ namespace ostrevin {
 // Creates a page (hidden) of `pageControl` inside `form`, over the page
 // control's display area and above it.
 HWND CreateTabSheetWindow(HWND form, HWND pageControl, int id);
+// Lays the page over the page control's display area again, after the page
+// control moved or took another font.
+void PlaceTabSheetWindow(HWND sheet, HWND pageControl);
 
 // One page of a page control in tab order.
 struct TPageTab {

@@ -23,6 +23,13 @@ std::unique_ptr<TApplication> gApplication;
 
 COLORREF ToColorRef(std::uint32_t color) { return static_cast<COLORREF>(color); }
 
+// The size of the client area of `window`.
+SIZE ClientSize(HWND window) {
+  RECT client{};
+  GetClientRect(window, &client);
+  return {client.right, client.bottom};
+}
+
 }  // namespace
 
 std::wstring ResolveDesignText(const DesignText& text) {
@@ -185,13 +192,10 @@ TForm::~TForm() {
     DestroyWindow(FHandle);
   }
   for (HFONT font : FFonts) DeleteObject(font);
-  for (const auto& [image, type] : FImages) {
-    if (type == IMAGE_ICON)
-      DestroyIcon(static_cast<HICON>(image));
-    else
-      DeleteObject(image);
-  }
+  for (const TPicture& picture : FImages) DestroyPicture(picture.Image, picture.Type);
   if (FBackground != nullptr) DeleteObject(FBackground);
+  for (HICON icon : FIcons)
+    if (icon != nullptr) DestroyIcon(icon);
   if (HasApplication()) {
     std::erase(Application().FForms, this);
     if (Application().MainForm() == this) Application().SetMainForm(nullptr);
@@ -272,12 +276,14 @@ void TForm::CreateWindowFromDesign() {
 
   const DWORD style = WindowStyle();
   const DWORD exStyle = WindowExStyle();
-  RECT frame{0, 0, ScaleForDpi(FDesign.ClientWidth), ScaleForDpi(FDesign.ClientHeight)};
+  // Laid out for the screen's dpi until the window exists and has its own.
+  FDpi = ScreenDpi();
+  RECT frame{0, 0, Scale(FDesign.ClientWidth), Scale(FDesign.ClientHeight)};
   AdjustWindowRectEx(&frame, style, FALSE, exStyle);
   const int width = frame.right - frame.left;
   const int height = frame.bottom - frame.top;
-  int left = ScaleForDpi(FDesign.Left);
-  int top = ScaleForDpi(FDesign.Top);
+  int left = Scale(FDesign.Left);
+  int top = Scale(FDesign.Top);
   if (FDesign.Position != FormPosition::Designed) {
     RECT area{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
     if (FDesign.Position == FormPosition::MainFormCenter && HasApplication() && Application().MainForm() != nullptr &&
@@ -289,12 +295,52 @@ void TForm::CreateWindowFromDesign() {
   FHandle = CreateWindowExW(exStyle, className.c_str(), ResolveDesignText(FDesign.Caption).c_str(), style, left, top,
                             width, height, OwnerWindow(), nullptr, instance, this);
   if (FHandle == nullptr) throw EVemInternalError(L"Internal Error: Cannot create the window of " + className);
+  if (const int dpi = WindowDpi(FHandle); dpi != FDpi) {
+    // A window made on a screen of another dpi: the client area at that dpi,
+    // measured against the frame the window really has.
+    FDpi = dpi;
+    const SIZE client = ClientSize(FHandle);
+    RECT window{};
+    GetWindowRect(FHandle, &window);
+    SetWindowPos(FHandle, nullptr, 0, 0, window.right - window.left + Scale(FDesign.ClientWidth) - client.cx,
+                 window.bottom - window.top + Scale(FDesign.ClientHeight) - client.cy,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
   SendMessageW(FHandle, WM_SETFONT, reinterpret_cast<WPARAM>(FontFor(FDesign.Font)), FALSE);
+  SetIconsForDpi();
+}
+
+void TForm::SetIconsForDpi() {
+  // The class's icon is drawn scaled from one size; the window's own icons
+  // are loaded at the sizes its dpi asks for, from the program's icon
+  // (resource 1), for its title bar (small) and the task switcher (large).
+  HINSTANCE instance = GetModuleHandleW(nullptr);
+  const int sizes[2] = {Scale(16), Scale(32)};
+  const WPARAM kinds[2] = {ICON_SMALL, ICON_BIG};
+  for (int i = 0; i < 2; ++i) {
+    const auto icon =
+        static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(1), IMAGE_ICON, sizes[i], sizes[i], LR_DEFAULTCOLOR));
+    if (icon == nullptr) continue;  // a program without the icon keeps the class's (none)
+    SendMessageW(FHandle, WM_SETICON, kinds[i], reinterpret_cast<LPARAM>(icon));
+    if (FIcons[i] != nullptr) DestroyIcon(FIcons[i]);
+    FIcons[i] = icon;
+  }
+}
+
+void TForm::ApplyDpi(int dpi, const RECT& frame) {
+  const int oldDpi = FDpi;
+  FDpi = dpi;
+  SetWindowPos(FHandle, nullptr, frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top,
+               SWP_NOZORDER | SWP_NOACTIVATE);
+  LayOutControls();
+  SetIconsForDpi();
+  DpiChanged(oldDpi);
+  RedrawWindow(FHandle, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_FRAME);
 }
 
 HFONT TForm::FontFor(const FontDesign& font) {
   LOGFONTW description{};
-  description.lfHeight = -ScaleForDpi(font.Height);
+  description.lfHeight = -Scale(font.Height);
   description.lfWeight = font.Bold ? FW_BOLD : FW_NORMAL;
   description.lfCharSet = DEFAULT_CHARSET;
   description.lfQuality = DEFAULT_QUALITY;
@@ -463,6 +509,11 @@ LRESULT TForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, bool& h
     case WM_DESTROY:
       if (HasApplication() && Application().MainForm() == this) PostQuitMessage(0);
       break;
+    case WM_DPICHANGED:
+      if (lParam == 0) break;
+      handled = true;
+      ApplyDpi(DpiChangedDpi(wParam), *reinterpret_cast<const RECT*>(lParam));
+      return 0;
     default:
       break;
   }

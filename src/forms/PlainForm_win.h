@@ -9,9 +9,14 @@
 //   Application().SetMainForm(form.get());
 //   Application().Run();
 //
-// Sizes of the design are at 96 dpi and scaled to the screen's dpi with
-// ScaleForDpi (platform/Dpi_win.h; the environment variable OSTREVIN_DPI
-// overrides it, to try other scales).
+// Sizes of the design are at 96 dpi. A form scales them by its own dpi
+// (WindowDpi when it is made, platform/Dpi_win.h; the environment variable
+// OSTREVIN_DPI overrides it, to try other scales). When the window moves to
+// a screen of another dpi, WM_DPICHANGED gives the form that dpi: the window
+// takes the rectangle the system suggests, the fonts are made again at the
+// new size and the controls are placed again from their design, so that a
+// form that goes back to its first dpi has its first layout again. A form
+// that lays itself out further does it again in DpiChanged.
 #pragma once
 
 #include <functional>
@@ -129,6 +134,9 @@ class TForm {
   const std::wstring& Name() const noexcept { return FName; }
   const FormDesign& Design() const noexcept { return FDesign; }
   const std::vector<TControlWindow>& Controls() const noexcept { return FControls; }
+  // The dpi the form is laid out for, and a 96-dpi size at that dpi.
+  int Dpi() const noexcept { return FDpi; }
+  int Scale(int value96) const { return ScaleToDpi(value96, FDpi); }
   // The control of that name; null when there is none.
   TControlWindow* FindControl(std::wstring_view name);
   const TControlWindow* FindControl(std::wstring_view name) const;
@@ -198,6 +206,14 @@ class TForm {
   virtual DWORD WindowExStyle() const;
   virtual HWND OwnerWindow() const;
 
+  // Runs once the form has taken a new dpi (Dpi()) and laid its design out
+  // again; `oldDpi` is the one before.
+  virtual void DpiChanged(int oldDpi) { (void)oldDpi; }
+  // Takes `dpi`: the window moves to `frame` (screen coordinates), then the
+  // fonts, the controls and the pictures follow the design at that dpi and
+  // DpiChanged runs. WM_DPICHANGED calls it with the suggested rectangle.
+  void ApplyDpi(int dpi, const RECT& frame);
+
  private:
   static LRESULT CALLBACK WindowProc(HWND, UINT, WPARAM, LPARAM);
   void CreateWindowFromDesign();
@@ -205,6 +221,14 @@ class TForm {
   HFONT FontFor(const FontDesign& font);
   LRESULT ColorControl(UINT message, HDC dc, HWND control);
   void CreateControl(const ControlDesign& design, int id);
+  // Fonts, places and pictures of the controls as the design gives them at
+  // the form's dpi.
+  void LayOutControls();
+  // The window's small and large icons at the form's dpi.
+  void SetIconsForDpi();
+  // The picture of a picture control at its size; null when it has none.
+  HANDLE LoadPicture(const ControlDesign& design) const;
+  static void DestroyPicture(HANDLE image, UINT type);
   TControlWindow& ControlNamed(std::wstring_view name);
   const TControlWindow& ControlNamed(std::wstring_view name) const;
   // Shows the tabs and the active page of the page control.
@@ -217,9 +241,16 @@ class TForm {
   std::vector<TControlWindow> FControls;
   std::vector<HFONT> FFonts;
   HBRUSH FBackground = nullptr;
-  std::vector<std::pair<HANDLE, UINT>> FImages;  // pictures' images and their types
+  struct TPicture {
+    HWND Control;
+    HANDLE Image;
+    UINT Type;
+  };
+  std::vector<TPicture> FImages;
   HWND FToolTip = nullptr;
   TModalResult FModalResult = TModalResult::None;
+  int FDpi = kDesignDpi;
+  HICON FIcons[2] = {};  // the window's small and large icon
 };
 
 // Creates the form and runs its creation (design, window, FormCreate).

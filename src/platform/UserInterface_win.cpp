@@ -48,6 +48,14 @@ LRESULT CALLBACK FlashWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
     SetCursor(CursorHandle(gScreenCursor));
     return TRUE;
   }
+  // On a screen of another dpi the window takes the size the system
+  // suggests: its caption (all it shows) is the system's, drawn at that dpi.
+  if (message == WM_DPICHANGED && lParam != 0) {
+    const RECT& frame = *reinterpret_cast<const RECT*>(lParam);
+    SetWindowPos(window, nullptr, frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    return 0;
+  }
   return DefWindowProcW(window, message, wParam, lParam);
 }
 

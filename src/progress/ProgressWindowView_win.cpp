@@ -3,7 +3,9 @@
 // A small dialog-bordered TVemFormLX with the message label MsgLbl, which is
 // sized to its text like an auto-sizing label, and the Cancel button
 // CancelBtn, which Escape presses too. The layout itself is the logic's
-// (VemLXCancelableFrm); the window only measures, moves and paints.
+// (VemLXCancelableFrm); the window only measures, moves and paints. When
+// the dpi changes, the window keeps the logic's last layout, scaled from the
+// dpi it was made at to the new one.
 #include "progress/ProgressWindowView_win.h"
 
 #include <functional>
@@ -53,18 +55,22 @@ class Win32ProgressWindowView final : public TVemFormLX, public ProgressWindowVi
   TBounds CancelButtonBounds() const override { return BoundsOf(FButton); }
 
   void MoveCancelButton(int left, int top) override {
-    SetWindowPos(FButton, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    FLayout.ButtonLeft = left;
+    FLayout.ButtonTop = top;
+    FLayout.ButtonPlaced = true;
+    FLayout.Dpi = Dpi();
+    PlaceCancelButton(left, top);
   }
 
   int ClientWidth() const override { return ClientRect().right; }
   int ClientHeight() const override { return ClientRect().bottom; }
 
   void SetClientSize(int width, int height) override {
-    RECT frame{0, 0, width, height};
-    AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongW(Handle(), GWL_STYLE)), FALSE,
-                       static_cast<DWORD>(GetWindowLongW(Handle(), GWL_EXSTYLE)));
-    SetWindowPos(Handle(), nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
-                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    FLayout.ClientWidth = width;
+    FLayout.ClientHeight = height;
+    FLayout.Sized = true;
+    FLayout.Dpi = Dpi();
+    SizeClient(width, height);
   }
 
   int Width() const override {
@@ -98,6 +104,14 @@ class Win32ProgressWindowView final : public TVemFormLX, public ProgressWindowVi
     FitLabelToText();
   }
 
+  void DpiChanged(int oldDpi) override {
+    TVemFormLX::DpiChanged(oldDpi);
+    FitLabelToText();
+    const auto scaled = [&](int value) { return MulDiv(value, Dpi(), FLayout.Dpi); };
+    if (FLayout.Sized) SizeClient(scaled(FLayout.ClientWidth), scaled(FLayout.ClientHeight));
+    if (FLayout.ButtonPlaced) PlaceCancelButton(scaled(FLayout.ButtonLeft), scaled(FLayout.ButtonTop));
+  }
+
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, bool& handled) override {
     const bool cancelClicked =
         message == WM_COMMAND && HIWORD(wParam) == BN_CLICKED && reinterpret_cast<HWND>(lParam) == FButton;
@@ -111,6 +125,20 @@ class Win32ProgressWindowView final : public TVemFormLX, public ProgressWindowVi
   }
 
  private:
+  void PlaceCancelButton(int left, int top) {
+    SetWindowPos(FButton, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+
+  // The frame is measured rather than computed: it is the system's, at the
+  // dpi of the screen the window is on.
+  void SizeClient(int width, int height) {
+    RECT window{};
+    GetWindowRect(Handle(), &window);
+    const RECT client = ClientRect();
+    SetWindowPos(Handle(), nullptr, 0, 0, window.right - window.left - client.right + width,
+                 window.bottom - window.top - client.bottom + height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+
   RECT ClientRect() const {
     RECT rect{};
     GetClientRect(Handle(), &rect);
@@ -144,8 +172,18 @@ class Win32ProgressWindowView final : public TVemFormLX, public ProgressWindowVi
     SetWindowPos(FLabel, nullptr, 0, 0, extent.right, extent.bottom, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
 
+  // The logic's last layout, in pixels of the dpi it was made at.
+  struct TLayout {
+    int Dpi = kDesignDpi;
+    bool Sized = false;
+    int ClientWidth = 0, ClientHeight = 0;
+    bool ButtonPlaced = false;
+    int ButtonLeft = 0, ButtonTop = 0;
+  };
+
   HWND FLabel = nullptr;
   HWND FButton = nullptr;
+  TLayout FLayout;
   std::function<void()> FOnCancel;
 };
 
