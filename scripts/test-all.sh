@@ -6,8 +6,9 @@
 # configured, built and tested (the windows tests under Wine), then the
 # linux-asan preset (the unit tests under AddressSanitizer and
 # UndefinedBehaviorSanitizer) and the fuzz preset (a short, fixed run of
-# every fuzz target). With CI set, compiler warnings are errors. Exits
-# non-zero when anything fails.
+# every fuzz target). The release preset's zip and MSI are made before the
+# tests, so that the windows tests install the MSI under Wine. With CI set,
+# compiler warnings are errors. Exits non-zero when anything fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -23,6 +24,9 @@ for preset in "${presets[@]}"; do
   cmake --preset "$preset" -DOSTREVIN_WARNINGS_AS_ERRORS="$werror"
   cmake --build --preset "$preset"
 done
+echo "== configure and build: release"
+cmake --preset release -DOSTREVIN_WARNINGS_AS_ERRORS="$werror"
+cmake --build --preset release
 for preset in "${presets[@]}"; do
   echo "== test: $preset"
   ctest --preset "$preset" || status=1

@@ -3,8 +3,10 @@
 //   windowcheck find CAPTION [TIMEOUT_SECONDS] [--class CLASS]
 //       waits for a visible top-level window with exactly that caption and
 //       prints one "key=value" line each: class, rect (screen), client
-//       (width,height), style, exstyle, dpi, and "child=CLASS|TEXT" for
-//       every child window. Exit 0 when found, 2 when not.
+//       (width,height), style, exstyle, dpi (the screen's), windowdpi (the
+//       one the system gives the window, 0 where it has no such call) and
+//       "child=CLASS|TEXT" for every child window. Exit 0 when found, 2 when
+//       not.
 //   windowcheck gone CAPTION [TIMEOUT_SECONDS] [--class CLASS]
 //       waits until no such window is left. Exit 0 when gone, 2 when one is
 //       still there at the time-out.
@@ -41,6 +43,10 @@
 //       child of the first top-level window of that window class, shown or
 //       hidden (the program's hidden windows among them). Exit 2 when there
 //       is none.
+//   windowcheck shortcut LNK_PATH
+//       prints the shell link's target, arguments, workdir and icon
+//       ("icon=PATH,INDEX"), one "key=value" line each. Exit 2 when it
+//       cannot be read.
 //
 // Texts are printed whole, in UTF-8.
 //
@@ -143,6 +149,15 @@ HWND FindVisible(const Target& target, int timeoutSeconds) {
   return found;
 }
 
+// What the system gives the window as its dpi; 0 on systems before the
+// call existed.
+UINT WindowDpi(HWND window) {
+  using GetDpiForWindowCall = UINT(WINAPI*)(HWND);
+  const auto call = reinterpret_cast<GetDpiForWindowCall>(
+      reinterpret_cast<void (*)()>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
+  return call != nullptr ? call(window) : 0;
+}
+
 BOOL CALLBACK PrintChild(HWND child, LPARAM) {
   std::wprintf(L"child=%ls|%ls\n", ClassOf(child).c_str(), WindowText(child).c_str());
   return TRUE;
@@ -175,6 +190,7 @@ int Find(const Target& target, int timeoutSeconds) {
                ClassOf(window).c_str(), rect.left, rect.top, rect.right, rect.bottom, client.right, client.bottom,
                static_cast<unsigned long>(GetWindowLongW(window, GWL_STYLE)),
                static_cast<unsigned long>(GetWindowLongW(window, GWL_EXSTYLE)), dpi);
+  std::wprintf(L"windowdpi=%u\n", WindowDpi(window));
   EnumChildWindows(window, PrintChild, 0);
   return 0;
 }
@@ -351,13 +367,42 @@ int Controls(const std::wstring& windowClass) {
   return 0;
 }
 
+// ---- Shell links ---------------------------------------------------------------
+
+int Shortcut(const std::wstring& path) {
+  if (FAILED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) return 2;
+  int result = 2;
+  IShellLinkW* link = nullptr;
+  if (SUCCEEDED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                                 reinterpret_cast<void**>(&link)))) {
+    IPersistFile* file = nullptr;
+    if (SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)))) {
+      if (SUCCEEDED(file->Load(path.c_str(), STGM_READ))) {
+        wchar_t target[MAX_PATH] = {}, arguments[1024] = {}, workdir[MAX_PATH] = {}, icon[MAX_PATH] = {};
+        int iconIndex = 0;
+        link->GetPath(target, MAX_PATH, nullptr, SLGP_RAWPATH);
+        link->GetArguments(arguments, 1024);
+        link->GetWorkingDirectory(workdir, MAX_PATH);
+        link->GetIconLocation(icon, MAX_PATH, &iconIndex);
+        std::wprintf(L"target=%ls\narguments=%ls\nworkdir=%ls\nicon=%ls,%d\n", target, arguments, workdir, icon,
+                     iconIndex);
+        result = 0;
+      }
+      file->Release();
+    }
+    link->Release();
+  }
+  CoUninitialize();
+  return result;
+}
+
 int PrintUsage() {
   std::fwprintf(stderr,
                 L"usage: windowcheck find CAPTION [TIMEOUT] [--class CLASS]\n"
                 L"     | gone CAPTION [TIMEOUT] [--class CLASS]\n"
                 L"     | click CAPTION BUTTON_TEXT [TIMEOUT] [--class CLASS] [--post]\n"
                 L"     | close CAPTION [--class CLASS] | visible | dialogs\n"
-                L"     | choose-folder CAPTION PATH [TIMEOUT] | controls CLASS\n");
+                L"     | choose-folder CAPTION PATH [TIMEOUT] | controls CLASS | shortcut LNK_PATH\n");
   return 1;
 }
 
@@ -396,6 +441,7 @@ int wmain(int argc, wchar_t** argv) {
   if (command == L"choose-folder" && words.size() >= 2)
     return ChooseFolder({words[0], windowClass}, words[1], timeoutAt(2));
   if (command == L"controls" && !words.empty()) return Controls(words[0]);
+  if (command == L"shortcut" && !words.empty()) return Shortcut(words[0]);
   if (command == L"visible") {
     const std::vector<HWND> windows = VisibleWindows();
     std::wprintf(L"visible=%zu\n", windows.size());
