@@ -5,13 +5,14 @@
 #
 # In a fresh prefix (PREFIX is made anew) and under Xvfb: a package of an
 # older version is installed, then MSI silently over it, which must replace
-# it; the Start-menu shortcut and the Programs-and-Features entry are there;
-# the program is started from the shortcut's target and shows its window
-# with its icon; mails dragged from the stand-in Outlook (the tools of the
-# Windows build tree BIN_DIR) get their attachments saved; a failing save
-# shows a report whose stack list names the function, file and line of the
-# shipped, stripped program; the uninstall command of the entry removes the
-# program's folder, shortcut and entry and keeps the user's settings.
+# it; the Start-menu shortcut, the Programs-and-Features entry and the
+# program (under 3 MB) are there; the program is started from the
+# shortcut's target and shows its window with its icon; mails dragged from
+# the stand-in Outlook (the tools of the Windows build tree BIN_DIR) get
+# their attachments saved; a failing save shows a report whose stack list
+# names the function, file and line of the shipped, stripped program; the
+# uninstall command of the entry removes the program's folder, shortcut and
+# entry and keeps the user's settings.
 #
 # The older package is made here with wixl from the files MSI holds,
 # extracted with msiextract, and the source beside this tree's
@@ -85,6 +86,8 @@ msiexec_quietly /i "$(host_path "$msi")" || fail "the package does not install"
 [ "$(entry_value "$product" DisplayVersion)" = "$version" ] || fail "the entry's version is not $version"
 [ "$(entry_value "$product" Publisher)" = Halvorn ] || fail "the entry names no publisher"
 [ -f "$install_dir/ostrevin.exe" ] || fail "no program in $install_dir"
+size=$(stat -c %s "$install_dir/ostrevin.exe")
+[ "$size" -lt $((3 * 1024 * 1024)) ] || fail "the shipped program has $size bytes, not under 3 MB"
 [ -f "$shortcut" ] || fail "no Start-menu shortcut"
 link=$(w "$windowcheck" shortcut "C:\\users\\$user\\AppData\\Roaming\\Microsoft\\Windows\\Start Menu\\Programs\\Ostrevin.lnk") ||
   fail "the shortcut cannot be read"
