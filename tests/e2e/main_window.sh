@@ -3,11 +3,12 @@
 #
 #   main_window.sh PREFIX WINE_RUN OSTREVIN_EXE DRAGSOURCE_EXE WINDOWCHECK_EXE OUTPUT_DIR
 #
-# Starts the program (once plainly, once with arguments it must ignore), finds
-# its window and checks caption, class, client size, border and title-bar
-# buttons and the two labels, saves a screenshot into OUTPUT_DIR, drags text
-# onto the window and expects the drag to be refused, closes the window and
-# expects exit code 0 and no window left.
+# Starts the program (plainly, with arguments it must ignore, and at 144 dpi
+# forced by OSTREVIN_DPI), finds its window and checks caption, class,
+# client size at the window's dpi (rounded to the nearest pixel), border and
+# title-bar buttons and the two labels, saves a screenshot into OUTPUT_DIR,
+# drags text onto the window and expects the drag to be refused, closes the
+# window and expects exit code 0 and no window left.
 set -euo pipefail
 
 if [ "${1:-}" != --on-display ]; then
@@ -39,10 +40,11 @@ run_scenario() {
   echo "$info"
   [ "$(value_of class "$info")" = TForm1 ] || fail "$label: the window's class is not TForm1"
 
+  # The window's dpi: OSTREVIN_DPI when forced, else what the system gives it.
   local dpi client
-  dpi=$(value_of dpi "$info")
+  dpi=${OSTREVIN_DPI:-$(value_of windowdpi "$info")}
   client=$(value_of client "$info")
-  [ "$client" = "$((594 * dpi / 96)),$((375 * dpi / 96))" ] || fail "$label: client area $client at $dpi dpi"
+  [ "$client" = "$(((594 * dpi + 48) / 96)),$(((375 * dpi + 48) / 96))" ] || fail "$label: client area $client at $dpi dpi"
 
   local style=$(( $(value_of style "$info") ))
   (( style & 0x00C00000 )) || fail "$label: no caption"
@@ -80,4 +82,5 @@ run_scenario() {
 
 run_scenario plain
 run_scenario with-arguments /unknown --option "a b"
+OSTREVIN_DPI=144 run_scenario forced-144dpi
 echo "PASS: main window"
