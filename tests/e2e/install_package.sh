@@ -12,7 +12,8 @@
 # their attachments saved; a failing save shows a report whose stack list
 # names the function, file and line of the shipped, stripped program; the
 # uninstall command of the entry removes the program's folder, shortcut and
-# entry and keeps the user's settings.
+# entry and the program's temporary folder, and keeps the error logs of that
+# failure and the user's settings.
 #
 # The older package is made here with wixl from the files MSI holds,
 # extracted with msiextract, and the source beside this tree's
@@ -136,6 +137,12 @@ msiexec_quietly /x "$product" || fail "the uninstall failed"
 [ -z "$(entries)" ] || fail "entries are left: $(entries)"
 [ ! -e "$install_dir" ] || fail "the program's folder is left: $(ls -A "$install_dir")"
 [ ! -e "$shortcut" ] || fail "the shortcut is left"
+# Of the program's data folder only the error logs of the failure stay.
+logs=$user_dir/AppData/Local/Halvorn/ostrevin/EventLogs
+left=$(find "$user_dir/AppData/Local/Halvorn" -mindepth 1 -not -path "$logs" -not -path "$logs/Log_*.txt" \
+  -not -path "$(dirname "$logs")" 2>/dev/null || true)
+[ -z "$left" ] || fail "the program's data folder keeps more than its error logs: $left"
+compgen -G "$logs/Log_*.txt" >/dev/null || fail "the error logs were not kept"
 ! w reg query 'HKCU\Software\Halvorn\Ostrevin' >/dev/null 2>&1 || fail "the installer's key is left"
 [ "$(w reg query "$settings_key" 2>/dev/null)" = "$settings" ] || fail "the settings were not kept"
 echo "PASS: the package installs, upgrades, runs and goes"
