@@ -217,11 +217,15 @@ const TActionState& TExceptionDialogModel::Action(TCommunityAction action) const
   return const_cast<TExceptionDialogModel*>(this)->State(action);
 }
 
-void TExceptionDialogModel::FormCreate() {
+void TExceptionDialogModel::TakeDesignLayout() {
   FFullHeight = FView.ClientHeight();
   FSearchPlace = FView.ActionButtonPlace(TCommunityAction::Search);
   FReportPlace = FView.ActionButtonPlace(TCommunityAction::Report);
   FEmailPlace = FView.ActionButtonPlace(TCommunityAction::Email);
+}
+
+void TExceptionDialogModel::FormCreate() {
+  TakeDesignLayout();
   SetDetailsVisible(false);
   bool allowed = false;
   if (const TExceptionDialogHooks& hooks = ExceptionDialogHooks(); hooks.OnCanReportToCommunity)
@@ -239,12 +243,23 @@ void TExceptionDialogModel::FormCreate() {
 void TExceptionDialogModel::SetDetailsVisible(bool visible) {
   FDetailsVisible = visible;
   const std::wstring caption = DetailsButtonCaption(FView.DetailsBtnCaption(), visible);
+  if (!visible) FFullHeight = FView.ClientHeight();
+  LayOutView();
+  FView.SetDetailsBtnCaption(caption);
+  FView.SetDetailsMemoEnabled(visible);
   if (visible) {
+    for (TCommunityAction action : {TCommunityAction::Search, TCommunityAction::Report, TCommunityAction::Email}) {
+      State(action).Visible = true;
+      Show(action);
+    }
+  }
+}
+
+void TExceptionDialogModel::LayOutView() {
+  if (FDetailsVisible) {
     FView.SetWindowHeightLimits(FFullHeight, FView.ScreenHeight());
     FView.SetClientHeight(FFullHeight);
-    FView.SetDetailsMemoHeight(FFullHeight - FView.DetailsMemoTop() - 3);
   } else {
-    FFullHeight = FView.ClientHeight();
     if (FNonDetailsHeight != 0) {
       FView.SetWindowHeight(FNonDetailsHeight);
     } else {
@@ -253,21 +268,29 @@ void TExceptionDialogModel::SetDetailsVisible(bool visible) {
     }
     FView.SetWindowHeightLimits(FNonDetailsHeight, FNonDetailsHeight);
   }
-  FView.SetDetailsBtnCaption(caption);
-  FView.SetDetailsMemoEnabled(visible);
-  if (visible) {
+  // Hidden below the collapsed client area, the memo has its expanded
+  // height too: the layout of a view does not depend on the views before.
+  FView.SetDetailsMemoHeight(FFullHeight - FView.DetailsMemoTop() - 3);
+  if (FDetailsVisible) {
     FView.SetActionButtonPlace(TCommunityAction::Search, FSearchPlace);
     FView.SetActionButtonPlace(TCommunityAction::Report, FReportPlace);
     FView.SetActionButtonPlace(TCommunityAction::Email, FEmailPlace);
-    for (TCommunityAction action : {TCommunityAction::Search, TCommunityAction::Report, TCommunityAction::Email}) {
-      State(action).Visible = true;
-      Show(action);
-    }
   } else {
     const TButtonPlace slot{FSearchPlace.Left, FEmailPlace.Left + FEmailPlace.Width - FSearchPlace.Left};
     for (TCommunityAction action : {TCommunityAction::Search, TCommunityAction::Report, TCommunityAction::Email})
       FView.SetActionButtonPlace(action, slot);
   }
+}
+
+void TExceptionDialogModel::LayOutAgain(const std::function<void()>& fitMessage) {
+  const bool visible = FDetailsVisible;
+  TakeDesignLayout();
+  FNonDetailsHeight = 0;
+  FDetailsVisible = false;
+  LayOutView();
+  if (fitMessage) fitMessage();
+  FDetailsVisible = visible;
+  LayOutView();
 }
 
 void TExceptionDialogModel::UpdateAction(TCommunityAction action) {

@@ -190,8 +190,17 @@ class TExceptionDialogModel {
   // runs the update rules of Report, Search and Email.
   void FormCreate();
   // Collapses or expands: heights, limits, the details button's caption and
-  // the action buttons' places.
+  // the action buttons' places. Collapsed or not, the details memo keeps the
+  // height it shows with, 3 pixels above the expanded client area's bottom.
   void SetDetailsVisible(bool visible);
+  // The view was laid out from its design again, at the design's client
+  // height (at another dpi): the full height and the buttons' places are
+  // taken from it again, as FormCreate does, and it is laid out collapsed;
+  // `fitMessage` then grows it for the message (Grow) as the dialog did
+  // before it showed, and an expanded dialog is expanded again. Texts and
+  // actions stay as they are, so each dpi has one layout for each state,
+  // whatever happened at other dpis.
+  void LayOutAgain(const std::function<void()>& fitMessage);
   bool DetailsVisible() const noexcept { return FDetailsVisible; }
 
   // The update rule of one action; RunUpdateRules runs Search, Email and
@@ -229,6 +238,11 @@ class TExceptionDialogModel {
 
  private:
   TActionState& State(TCommunityAction action);
+  // FFullHeight and the buttons' design places from the view.
+  void TakeDesignLayout();
+  // Heights, limits, the memo's height and the buttons' places of the
+  // collapsed or expanded view.
+  void LayOutView();
   void Show(TCommunityAction action) { FView.ShowAction(action, State(action)); }
 
   TExceptionDialogView& FView;

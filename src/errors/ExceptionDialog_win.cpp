@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -86,7 +85,7 @@ class TVemExceptionDialog final : public TVemFormLX, public TExceptionReportDial
 
   // Construction after the design and FormCreate (steps 2 to 4).
   void Construct() {
-    FModel->FAllowCreateDetails = true;
+    FModel.FAllowCreateDetails = true;
     SetControlText(L"DetailsBtn", Text(TExceptDlgText::Details));
     SetControlText(L"OkBtn", Text(TExceptDlgText::Ok));
     FThisTrace = GetCurrentStackTrace(true, 1, 0);
@@ -109,7 +108,7 @@ class TVemExceptionDialog final : public TVemFormLX, public TExceptionReportDial
     UpdateMessageScrollBars();
     AdjustLayout();
     MessageBeep(MB_ICONHAND);
-    FModel->PrepareSearch(ControlText(L"TextLabel"));
+    FModel.PrepareSearch(ControlText(L"TextLabel"));
     if (const TExceptionDialogHooks& hooks = ExceptionDialogHooks(); hooks.OnFindSolution && FException != nullptr)
       hooks.OnFindSolution(FException_Class, ExceptionMessage(*FException), this,
                            [this](const std::wstring& result) { SolutionFound(result); });
@@ -120,14 +119,14 @@ class TVemExceptionDialog final : public TVemFormLX, public TExceptionReportDial
   // --- TOpenReport ----------------------------------------------------------
 
   std::wstring DetailsForLog() override {
-    if (!FModel->FCreateDetailsDone) {
-      FModel->FAllowCreateDetails = true;
+    if (!FModel.FCreateDetailsDone) {
+      FModel.FAllowCreateDetails = true;
       CreateDetails();
     }
     return ControlText(L"DetailsMemo");
   }
-  bool DetailsLogged() const override { return FModel->FDetailsLogSaved; }
-  void MarkDetailsLogged() override { FModel->FDetailsLogSaved = true; }
+  bool DetailsLogged() const override { return FModel.FDetailsLogSaved; }
+  void MarkDetailsLogged() override { FModel.FDetailsLogSaved = true; }
 
   // The callback of the solution lookup.
   void SolutionFound(const std::wstring& lookupResult) {
@@ -135,7 +134,7 @@ class TVemExceptionDialog final : public TVemFormLX, public TExceptionReportDial
     if (!hook) return;
     std::wstring url;
     hook(lookupResult, url);
-    if (FModel->SolutionFound(url)) {
+    if (FModel.SolutionFound(url)) {
       FSolution = true;
       InvalidateRect(FindControl(L"SearchBtn")->Handle, nullptr, TRUE);
     }
@@ -157,7 +156,7 @@ class TVemExceptionDialog final : public TVemFormLX, public TExceptionReportDial
     }
     LoadGlyphs();
     SetHint(L"DetailsBtn", ShortHint(Text(TExceptDlgText::DetailsHint)));
-    FModel->FormCreate();
+    FModel.FormCreate();
     ShowControl(L"Bevel1", false);
   }
 
@@ -199,7 +198,7 @@ class TVemExceptionDialog final : public TVemFormLX, public TExceptionReportDial
         handled = true;
         RedrawWindow(Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
         CreateDetails();
-        FModel->IdleUpdate();
+        FModel.IdleUpdate();
         return 0;
       case WM_DRAWITEM:
         if (DrawActionButton(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam))) {
@@ -210,7 +209,7 @@ class TVemExceptionDialog final : public TVemFormLX, public TExceptionReportDial
       case WM_COMMAND:
         if (Command(LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HWND>(lParam))) {
           handled = true;
-          FModel->IdleUpdate();
+          FModel.IdleUpdate();
           return 0;
         }
         break;
@@ -221,10 +220,11 @@ class TVemExceptionDialog final : public TVemFormLX, public TExceptionReportDial
   }
 
   // The base laid the design out at the new dpi; the glyphs, the details'
-  // font and the model's heights and button places follow. The model keeps
-  // pixels of the dpi it was made at, so a new one is made over the new
-  // layout and brought to the state of the old one, as the dialog brought
-  // the first one there: collapsed, the message fitted, the actions' events.
+  // font and the dialog's own layout follow. The model lays the view out
+  // again from the design's client height as it was laid out before it
+  // showed, collapsed with the message fitted, and expands it again when it
+  // is expanded: every size comes from the design at this dpi, none from the
+  // sizes at the dpi before, so nothing drifts over a series of changes.
   void DpiChanged(int oldDpi) override {
     TVemFormLX::DpiChanged(oldDpi);
     for (HICON glyph : FGlyphs) DestroyIcon(glyph);
@@ -235,25 +235,15 @@ class TVemExceptionDialog final : public TVemFormLX, public TExceptionReportDial
       FDetailsFont = nullptr;
     }
     CheckDetailsFont();
-
-    const TExceptionDialogModel before = *FModel;
     FMinHeight = FMaxHeight = 0;
     SetClientHeight(Scale(Design().ClientHeight));
-    FModel.emplace(static_cast<TExceptionDialogView&>(*this));
-    FModel->FormCreate();
-    FModel->FAllowCreateDetails = before.FAllowCreateDetails;
-    FModel->FCreateDetailsDone = before.FCreateDetailsDone;
-    FModel->FReportLogged = before.FReportLogged;
-    FModel->FDetailsLogSaved = before.FDetailsLogSaved;
-    if (FPrepared) {
+    FModel.LayOutAgain([this] {
+      if (!FPrepared) return;
+      // As in Prepare: the scroll bar the message needs in the design's
+      // label narrows what it is measured in.
+      UpdateMessageScrollBars();
       FitMessageText(false);
-      FModel->PrepareSearch(ControlText(L"TextLabel"));
-    }
-    if (before.Action(TCommunityAction::Search).Tag == 1) FModel->SolutionFound(before.SearchUrl());
-    if (!before.Action(TCommunityAction::Email).Enabled) FModel->ReportSent();
-    if (before.SearchPressed()) FModel->SearchUsed();
-    if (before.DetailsVisible()) FModel->SetDetailsVisible(true);
-    FModel->IdleUpdate();
+    });
     UpdateMessageScrollBars();
   }
 
@@ -344,7 +334,7 @@ class TVemExceptionDialog final : public TVemFormLX, public TExceptionReportDial
 
   void FormShow() {
     // CheckCanCreateDetails: nothing more to do once the details exist.
-    if (!FModel->FAllowCreateDetails || FModel->FCreateDetailsDone) return;
+    if (!FModel.FAllowCreateDetails || FModel.FCreateDetailsDone) return;
     MessageBeep(MB_ICONHAND);
     if (FIsMainThread && GetWindowThreadProcessId(Handle(), nullptr) == GetCurrentThreadId()) {
       PostMessageW(Handle(), kCreateDetailsMessage, 0, 0);
@@ -409,7 +399,7 @@ class TVemExceptionDialog final : public TVemFormLX, public TExceptionReportDial
     });
     const int delta = MessageGrowth({.Needed = needed.bottom - needed.top,
                                      .LabelClientHeight = labelClient.bottom,
-                                     .FullHeight = FModel->FullHeight(),
+                                     .FullHeight = FModel.FullHeight(),
                                      .Bevel1Top = Bevel1Top(),
                                      .WindowHeight = WindowHeight(),
                                      .ScreenHeight = ScreenHeight(),
@@ -426,8 +416,8 @@ class TVemExceptionDialog final : public TVemFormLX, public TExceptionReportDial
     FMaxHeight = WindowHeight() + delta;
     FMinHeight = std::min(FMinHeight, FMaxHeight);
     SetWindowHeight(WindowHeight() + delta);
-    FModel->Grow(delta);
-    FMinHeight = FMaxHeight = FModel->NonDetailsHeight();
+    FModel.Grow(delta);
+    FMinHeight = FMaxHeight = FModel.NonDetailsHeight();
     if (!centre) return;
     RECT window{};
     GetWindowRect(Handle(), &window);
@@ -509,24 +499,24 @@ class TVemExceptionDialog final : public TVemFormLX, public TExceptionReportDial
   }
 
   void MarkDetailsCreated() {
-    FModel->FCreateDetailsDone = true;
-    if (FModel->FReportLogged) return;
-    FModel->FReportLogged = true;
+    FModel.FCreateDetailsDone = true;
+    if (FModel.FReportLogged) return;
+    FModel.FReportLogged = true;
     if (const TLogErrorHook& hook = ExceptionDialogHooks().OnLogError)
       hook(FException_Class, ControlText(L"TextLabel"), ControlText(L"DetailsMemo"), FException_Method,
            FException_Unit);
   }
 
   void DetailsBtnClick() {
-    FModel->SetDetailsVisible(!FModel->DetailsVisible());
-    FModel->FAllowCreateDetails = true;
-    if (FModel->FCreateDetailsDone) return;
+    FModel.SetDetailsVisible(!FModel.DetailsVisible());
+    FModel.FAllowCreateDetails = true;
+    if (FModel.FCreateDetailsDone) return;
     try {
       CreateDetails();
     } catch (const EAbort&) {
       throw;
     } catch (const std::exception& e) {
-      FModel->FCreateDetailsDone = true;
+      FModel.FCreateDetailsDone = true;
       TVemStringList lines = DetailsLines();
       AddDetailsGenerationError(lines, e);
       SetControlText(L"DetailsMemo", lines.Text());
@@ -616,22 +606,22 @@ class TVemExceptionDialog final : public TVemFormLX, public TExceptionReportDial
   }
 
   void SearchActionExecute() {
-    ShellOpenUrlChecked(FModel->SearchUrl());
-    FModel->SearchUsed();
+    ShellOpenUrlChecked(FModel.SearchUrl());
+    FModel.SearchUsed();
   }
 
   void ReportActionExecute() {
     std::wstring form = ReportFormText(ControlText(L"TextLabel"));
     if (!MemoInputQuery(Text(TExceptDlgText::ReportLong), Text(TExceptDlgText::ReportPrompt), form, false, false))
       return;
-    if (!FModel->FCreateDetailsDone) {
-      FModel->FAllowCreateDetails = true;
+    if (!FModel.FCreateDetailsDone) {
+      FModel.FAllowCreateDetails = true;
       CreateDetails();
     }
     if (const TReportToCommunityHook& hook = ExceptionDialogHooks().OnReportToCommunity)
       hook(ControlText(L"TextLabel"), form, ControlText(L"DetailsMemo"));
     MessageBoxW(Handle(), Text(TExceptDlgText::Reported).c_str(), ApplicationTitle().c_str(), MB_OK);
-    FModel->ReportSent();
+    FModel.ReportSent();
   }
 
   void EmailActionExecute() {
@@ -639,7 +629,7 @@ class TVemExceptionDialog final : public TVemFormLX, public TExceptionReportDial
     if (!MemoInputQuery(Text(TExceptDlgText::EmailLong), Text(TExceptDlgText::EmailPrompt), form, false, false))
       return;
     MailErrorReport(ControlText(L"TextLabel"), form, DetailsLines());
-    FModel->ReportSent();
+    FModel.ReportSent();
   }
 
   void NotepadActionExecute() { OpenDetailsInTextEditor(DetailsLines()); }
@@ -699,7 +689,7 @@ class TVemExceptionDialog final : public TVemFormLX, public TExceptionReportDial
     try {
       if (message == WM_CONTEXTMENU) {
         dialog->VemPopupMenu1Popup(edit, lParam);
-        dialog->FModel->IdleUpdate();
+        dialog->FModel.IdleUpdate();
         return 0;
       }
       if (message == WM_LBUTTONDBLCLK && edit == dialog->FindControl(L"DetailsMemo")->Handle) {
@@ -715,8 +705,7 @@ class TVemExceptionDialog final : public TVemFormLX, public TExceptionReportDial
     return DefSubclassProc(edit, message, wParam, lParam);
   }
 
-  // Made again when the dpi changes (DpiChanged).
-  std::optional<TExceptionDialogModel> FModel{std::in_place, static_cast<TExceptionDialogView&>(*this)};
+  TExceptionDialogModel FModel{static_cast<TExceptionDialogView&>(*this)};
   bool FPrepared = false;
   bool FIsMainThread = false;
   HWND FLastActiveControl = nullptr;

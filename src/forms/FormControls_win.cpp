@@ -6,6 +6,7 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -15,6 +16,29 @@
 #include "forms/SpinValues.h"
 
 namespace ostrevin {
+
+namespace {
+
+// An etched rule needs two pixels, one for each shade.
+constexpr int kRuleHeight = 2;
+
+// Where a control goes at `dpi`: its design, scaled. Made or moved, a
+// control gets the same rectangle, so a form that comes back to its dpi
+// has its first layout again (a static control would size an etched rule
+// itself when made, and not when moved).
+RECT ControlBounds(const ControlDesign& design, int dpi) {
+  const int left = ScaleToDpi(design.Left, dpi);
+  const int top = ScaleToDpi(design.Top, dpi);
+  int height = ScaleToDpi(design.Height, dpi);
+  if (design.Kind == ControlKind::Bevel) height = std::max(height, kRuleHeight);
+  return {left, top, left + ScaleToDpi(design.Width, dpi), top + height};
+}
+
+void MoveToBounds(HWND control, const RECT& bounds) {
+  MoveWindow(control, bounds.left, bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top, TRUE);
+}
+
+}  // namespace
 
 void TForm::CreateControl(const ControlDesign& design, int id) {
   HINSTANCE instance = GetModuleHandleW(nullptr);
@@ -69,9 +93,11 @@ void TForm::CreateControl(const ControlDesign& design, int id) {
       return;
     }
   }
-  HWND control = CreateWindowExW(exStyle, windowClass, ResolveDesignText(design.Caption).c_str(), style,
-                                 Scale(design.Left), Scale(design.Top), Scale(design.Width), Scale(design.Height),
-                                 parent, controlId, instance, nullptr);
+  const RECT bounds = ControlBounds(design, Dpi());
+  HWND control = CreateWindowExW(exStyle, windowClass, ResolveDesignText(design.Caption).c_str(), style, bounds.left,
+                                 bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top, parent, controlId,
+                                 instance, nullptr);
+  if (design.Kind == ControlKind::Bevel) MoveToBounds(control, bounds);
   HFONT font = FontFor(design.HasFont ? design.Font : FDesign.Font);
   SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
   HWND partner = nullptr;
@@ -123,7 +149,7 @@ void TForm::LayOutControls() {
   for (const TControlWindow& control : FControls) {
     const ControlDesign& design = control.Design;
     if (design.Kind == ControlKind::TabSheet) continue;
-    MoveWindow(control.Handle, Scale(design.Left), Scale(design.Top), Scale(design.Width), Scale(design.Height), TRUE);
+    MoveToBounds(control.Handle, ControlBounds(design, Dpi()));
     // The arrows take their place at the edit's right edge again.
     if (control.Partner != nullptr)
       SendMessageW(control.Partner, UDM_SETBUDDY, reinterpret_cast<WPARAM>(control.Handle), 0);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -25,8 +26,6 @@ OSTREVIN_DECLARE_EXCEPTION(EFolderMissing, EVemGeneralError);
 // a frame of 30 pixels around the client area, on a screen 768 high.
 class FakeView : public TExceptionDialogView {
  public:
-  static constexpr int kChrome = 30;
-
   struct Button {
     TButtonPlace Place;
     TActionState State;
@@ -35,12 +34,12 @@ class FakeView : public TExceptionDialogView {
   std::wstring Text(TExceptDlgText id) const override { return ExceptDlgText(id).Literal; }
   int ClientHeight() const override { return Client; }
   void SetClientHeight(int height) override { Client = height; }
-  int WindowHeight() const override { return Client + kChrome; }
-  void SetWindowHeight(int height) override { Client = height - kChrome; }
+  int WindowHeight() const override { return Client + Chrome; }
+  void SetWindowHeight(int height) override { Client = height - Chrome; }
   void SetWindowHeightLimits(int minHeight, int maxHeight) override { Limits = {minHeight, maxHeight}; }
   int ScreenHeight() const override { return 768; }
-  int Bevel1Top() const override { return 136; }
-  int DetailsMemoTop() const override { return 136; }
+  int Bevel1Top() const override { return Bevel; }
+  int DetailsMemoTop() const override { return MemoTop; }
   void SetDetailsMemoHeight(int height) override { MemoHeight = height; }
   void SetDetailsMemoEnabled(bool enabled) override { MemoEnabled = enabled; }
   std::wstring DetailsBtnCaption() const override { return Caption; }
@@ -59,7 +58,19 @@ class FakeView : public TExceptionDialogView {
     return shown;
   }
 
+  // Everything the rules set, for comparing two views.
+  std::wstring Snapshot() const {
+    std::wstring text = L"client " + std::to_wstring(Client) + L", limits " + std::to_wstring(Limits.first) + L"-" +
+                        std::to_wstring(Limits.second) + L", memo " + std::to_wstring(MemoTop) + L"+" +
+                        std::to_wstring(MemoHeight) + (MemoEnabled ? L"" : L" (disabled)") + L", " + Caption;
+    for (const std::wstring& button : Shown()) text += L", " + button;
+    return text;
+  }
+
   int Client = 375;
+  int Chrome = 30;
+  int Bevel = 136;
+  int MemoTop = 136;
   std::pair<int, int> Limits;
   int MemoHeight = 233;
   bool MemoEnabled = true;
@@ -169,6 +180,7 @@ TEST_F(ExceptionDialogTest, DetailsButtonAndHeightsFollowCollapseAndExpand) {
   EXPECT_EQ(view.Client, 136);
   EXPECT_EQ(view.Limits, std::make_pair(166, 166));  // the collapsed dialog cannot change height
   EXPECT_FALSE(view.MemoEnabled);
+  EXPECT_EQ(view.MemoHeight, 375 - 136 - 3);  // hidden, at the height it shows with
 
   model.SetDetailsVisible(true);
   EXPECT_EQ(view.Caption, L"<< &Details");
@@ -184,6 +196,69 @@ TEST_F(ExceptionDialogTest, DetailsButtonAndHeightsFollowCollapseAndExpand) {
   model.SetDetailsVisible(true);
   EXPECT_EQ(view.Client, 420);
   EXPECT_EQ(DetailsButtonCaption(L"<<  &Details >>", false), L"&Details >>");
+}
+
+// The view as the window lays its design out at `dpi`; its frame does not scale.
+void LayDesignOut(FakeView& view, int dpi) {
+  auto scale = [dpi](int value) { return (value * dpi + 48) / 96; };
+  view.Client = scale(375);
+  view.Chrome = dpi == 96 ? 30 : 38;
+  view.Bevel = view.MemoTop = scale(136);
+  view.MemoHeight = scale(233);
+  view.Buttons[TCommunityAction::Search].Place = {scale(113), scale(112)};
+  view.Buttons[TCommunityAction::Report].Place = {scale(231), scale(112)};
+  view.Buttons[TCommunityAction::Email].Place = {scale(349), scale(112)};
+}
+
+// What the window does for a message that needs `delta` pixels more: all
+// below the message and the window move down, the model grows.
+std::function<void()> FitMessage(FakeView& view, TExceptionDialogModel& model, int delta) {
+  return [&view, &model, delta] {
+    EXPECT_EQ(view.Client, view.Bevel) << "the message is fitted in the collapsed view";
+    view.Bevel += delta;
+    view.MemoTop += delta;
+    view.Client += delta;
+    model.Grow(delta);
+  };
+}
+
+TEST_F(ExceptionDialogTest, LaidOutAgainAtAnotherDpiAndBackTheViewIsTheSameWhateverHappenedThere) {
+  FakeView view;
+  TExceptionDialogModel model(view);
+  model.FormCreate();
+  view.Caption = L"&Details";
+  model.PrepareSearch(L"Disk full.");
+  FitMessage(view, model, 26)();
+  model.SetDetailsVisible(true);
+  model.IdleUpdate();
+  const std::wstring expanded = view.Snapshot();
+  model.SetDetailsVisible(false);
+  model.IdleUpdate();
+  const std::wstring collapsed = view.Snapshot();
+
+  // At 144 dpi the message needs 40 pixels more; the view is the design's
+  // there, whatever its sizes were at 96 dpi.
+  LayDesignOut(view, 144);
+  model.LayOutAgain(FitMessage(view, model, 40));
+  model.SetDetailsVisible(true);
+  model.IdleUpdate();
+  EXPECT_EQ(view.Snapshot(), L"client 603, limits 603-768, memo 244+356, << &Details, Search @170+168 (disabled), "
+                             L"Report @347+168 (disabled), Email @524+168");
+  model.SetDetailsVisible(false);
+  model.IdleUpdate();
+  EXPECT_EQ(view.Snapshot(), L"client 244, limits 282-282, memo 244+356 (disabled), &Details >>, "
+                             L"Email Issue to Community @170+522");
+
+  LayDesignOut(view, 96);
+  model.LayOutAgain(FitMessage(view, model, 26));
+  EXPECT_EQ(view.Snapshot(), collapsed);
+  model.SetDetailsVisible(true);
+  model.IdleUpdate();
+  LayDesignOut(view, 144);
+  model.LayOutAgain(FitMessage(view, model, 40));
+  LayDesignOut(view, 96);
+  model.LayOutAgain(FitMessage(view, model, 26));
+  EXPECT_EQ(view.Snapshot(), expanded);
 }
 
 TEST_F(ExceptionDialogTest, WithoutHooksOnlyEmailIsOfferedAndSendingItEmptiesTheCollapsedSlot) {

@@ -10,12 +10,14 @@
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <iostream>
 #include <map>
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "core/ExceptionDisplay.h"
 #include "core/Exceptions.h"
@@ -410,44 +412,137 @@ class ExceptionDialogDpiChangeWin : public ::testing::Test {
   ScopedPort<EventLog> FEventsPort{FEvents};
 };
 
-TEST_F(ExceptionDialogDpiChangeWin, CollapsedAndExpandedHeightsFollowTheDpiAndComeBackExactly) {
-  const EVemInternalError error(L"Internal Error: The drop could not be handled");
+// What differs between two layouts of one form, for the failure message.
+std::string Differences(const TLayout& a, const TLayout& b) {
+  std::string text;
+  if (!EqualRect(&a.Window, &b.Window)) text += " window " + Describe(a.Window) + " / " + Describe(b.Window) + ";";
+  if (a.Client.cx != b.Client.cx || a.Client.cy != b.Client.cy)
+    text += " client " + std::to_string(a.Client.cx) + "x" + std::to_string(a.Client.cy) + " / " +
+            std::to_string(b.Client.cx) + "x" + std::to_string(b.Client.cy) + ";";
+  for (const auto& [name, place] : a.Places) {
+    const auto other = b.Places.find(name);
+    if (other == b.Places.end() || !EqualRect(&place, &other->second))
+      text += " " + std::string(name.begin(), name.end()) + " " + Describe(place) + " / " +
+              (other == b.Places.end() ? std::string("none") : Describe(other->second)) + ";";
+  }
+  if (a.FontHeights != b.FontHeights) text += " font heights;";
+  return text;
+}
+
+// The window as it paints itself, 32 bits a pixel; empty when it cannot be printed.
+std::vector<std::uint32_t> PixelsOf(HWND window) {
+  const RECT rect = WindowRectOf(window);
+  const int width = rect.right - rect.left, height = rect.bottom - rect.top;
+  BITMAPINFO info{};
+  info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  void* bits = nullptr;
+  const HDC dc = CreateCompatibleDC(nullptr);
+  const HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  std::vector<std::uint32_t> pixels;
+  if (bitmap != nullptr) {
+    const HGDIOBJ previous = SelectObject(dc, bitmap);
+    if (PrintWindow(window, dc, 0)) {
+      GdiFlush();
+      const auto* first = static_cast<const std::uint32_t*>(bits);
+      pixels.assign(first, first + static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    }
+    SelectObject(dc, previous);
+    DeleteObject(bitmap);
+  }
+  DeleteDC(dc);
+  return pixels;
+}
+
+TEST_F(ExceptionDialogDpiChangeWin, HeightsFollowTheDpiAndEveryRoundTripGivesTheFirstLayoutBack) {
   const int first = FMain->Dpi();
   const int other = first == 96 ? 144 : 96;
-  int collapsedThere = 0, expandedThere = 0, collapsedBack = 0, expandedBack = 0, fontThere = 0;
-  bool tookRect = false, cornerBack = false;
-  ShowMeanwhile(error, [&] {
-    const HWND dialog = WaitForDialog();
-    if (dialog == nullptr) return;
-    const HWND details = GetDlgItem(dialog, 101);
-    const RECT window = WindowRectOf(dialog);
-    const RECT suggested = SuggestedRect(window, first, other);
+  // A short message, and one long enough to grow the message and move
+  // everything below it down.
+  std::wstring longMessage = L"Internal Error: The drop could not be handled";
+  for (int line = 1; line <= 9; ++line) longMessage += L"\nline " + std::to_wstring(line) + L" of the reason";
+  for (const std::wstring& message : {std::wstring(L"Internal Error: The drop could not be handled"), longMessage}) {
+    SCOPED_TRACE(message.size() > 100 ? "long message" : "short message");
+    const EVemInternalError error(message);
+    // The layout, and the e-mail button as it draws its glyph and caption.
+    struct TShot {
+      TLayout Layout;
+      std::vector<std::uint32_t> Email;
+    };
+    struct TStep {
+      std::string What;
+      TShot Seen, Expected;
+    };
+    std::vector<TStep> steps;
+    int collapsedThere = 0, expandedThere = 0, fontThere = 0, memoThere = 0;
+    bool tookRect = false;
+    ShowMeanwhile(error, [&] {
+      const HWND dialog = WaitForDialog();
+      if (dialog == nullptr) return;
+      const TForm& form = *FindForm(dialog);
+      const HWND details = GetDlgItem(dialog, 101);
+      auto toggle = [&] { SendMessageW(details, BM_CLICK, 0, 0); };
+      // To the other dpi and back, Details toggled there `toggles` times.
+      auto visit = [&](int toggles) {
+        const RECT window = WindowRectOf(dialog);
+        SendDpiChanged(dialog, other, SuggestedRect(window, first, other));
+        for (int i = 0; i < toggles; ++i) toggle();
+        SendDpiChanged(dialog, first, window);
+      };
+      auto shot = [&] { return TShot{LayoutOf(form), PixelsOf(GetDlgItem(dialog, 102))}; };
+      auto expect = [&](std::string what, const TShot& expected) { steps.push_back({what, shot(), expected}); };
 
-    SendDpiChanged(dialog, other, suggested);
-    const RECT there = WindowRectOf(dialog);
-    // The height is the layout's own; the corner and the width are suggested.
-    tookRect = there.left == suggested.left && there.top == suggested.top && there.right == suggested.right;
-    collapsedThere = ClientHeightOf(dialog);
-    fontThere = FontHeight(details);
-    SendMessageW(details, BM_CLICK, 0, 0);
-    expandedThere = ClientHeightOf(dialog);
-    SendMessageW(details, BM_CLICK, 0, 0);
+      const TShot collapsed = shot();
+      const RECT window = WindowRectOf(dialog);
+      const RECT suggested = SuggestedRect(window, first, other);
+      SendDpiChanged(dialog, other, suggested);
+      const RECT there = WindowRectOf(dialog);
+      // The height is the layout's own; the corner and the width are suggested.
+      tookRect = there.left == suggested.left && there.top == suggested.top && there.right == suggested.right;
+      collapsedThere = ClientHeightOf(dialog);
+      fontThere = FontHeight(details);
+      toggle();
+      expandedThere = ClientHeightOf(dialog);
+      memoThere = PlaceOf(GetDlgItem(dialog, 104)).bottom;
+      toggle();
+      SendDpiChanged(dialog, first, window);
+      expect("collapsed, Details opened and closed there", collapsed);
+      visit(0);
+      visit(0);
+      expect("collapsed, twice there and back", collapsed);
 
-    SendDpiChanged(dialog, first, window);
-    const RECT back = WindowRectOf(dialog);
-    cornerBack = EqualRect(&window, &back) != FALSE;
-    collapsedBack = ClientHeightOf(dialog);
-    SendMessageW(details, BM_CLICK, 0, 0);
-    expandedBack = ClientHeightOf(dialog);
-    SendMessageW(details, BM_CLICK, 0, 0);
-  });
-  EXPECT_TRUE(tookRect);
-  EXPECT_EQ(collapsedThere, ScaleToDpi(136, other));
-  EXPECT_EQ(expandedThere, ScaleToDpi(375, other));
-  EXPECT_EQ(fontThere, -ScaleToDpi(11, other));
-  EXPECT_TRUE(cornerBack);
-  EXPECT_EQ(collapsedBack, ScaleToDpi(136, first));
-  EXPECT_EQ(expandedBack, ScaleToDpi(375, first));
+      toggle();
+      const TShot expanded = shot();
+      visit(0);
+      expect("expanded, there and back", expanded);
+      visit(2);
+      expect("expanded, Details closed and opened there", expanded);
+      visit(1);
+      expect("expanded, Details closed there", collapsed);
+      visit(1);
+      expect("collapsed, Details opened there", expanded);
+      toggle();
+      expect("Details closed again", collapsed);
+    });
+    EXPECT_TRUE(tookRect);
+    ASSERT_FALSE(steps.empty()) << "no dialog";
+    const int growth = steps.front().Expected.Layout.Client.cy - ScaleToDpi(136, first);
+    if (message == longMessage) {
+      EXPECT_GT(growth, 0) << "the long message grows the dialog";
+    } else {
+      EXPECT_EQ(collapsedThere, ScaleToDpi(136, other));
+      EXPECT_EQ(expandedThere, ScaleToDpi(375, other));
+      // The details keep 3 pixels below them.
+      EXPECT_EQ(memoThere, ScaleToDpi(375, other) - 3);
+      EXPECT_EQ(growth, 0);
+    }
+    EXPECT_EQ(fontThere, -ScaleToDpi(11, other));
+    EXPECT_FALSE(steps.front().Expected.Email.empty()) << "the e-mail button could not be printed";
+    for (const TStep& step : steps) {
+      EXPECT_TRUE(step.Seen.Layout == step.Expected.Layout)
+          << step.What << ":" << Differences(step.Seen.Layout, step.Expected.Layout);
+      EXPECT_TRUE(step.Seen.Email == step.Expected.Email) << step.What << ": the e-mail button looks different";
+    }
+  }
 }
 
 }  // namespace
