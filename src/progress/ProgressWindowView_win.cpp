@@ -55,10 +55,7 @@ class Win32ProgressWindowView final : public TVemFormLX, public ProgressWindowVi
   TBounds CancelButtonBounds() const override { return BoundsOf(FButton); }
 
   void MoveCancelButton(int left, int top) override {
-    FLayout.ButtonLeft = left;
-    FLayout.ButtonTop = top;
-    FLayout.ButtonPlaced = true;
-    FLayout.Dpi = Dpi();
+    FLayout.Button = {left, top, Dpi()};
     PlaceCancelButton(left, top);
   }
 
@@ -66,10 +63,7 @@ class Win32ProgressWindowView final : public TVemFormLX, public ProgressWindowVi
   int ClientHeight() const override { return ClientRect().bottom; }
 
   void SetClientSize(int width, int height) override {
-    FLayout.ClientWidth = width;
-    FLayout.ClientHeight = height;
-    FLayout.Sized = true;
-    FLayout.Dpi = Dpi();
+    FLayout.Client = {width, height, Dpi()};
     SizeClient(width, height);
   }
 
@@ -107,9 +101,11 @@ class Win32ProgressWindowView final : public TVemFormLX, public ProgressWindowVi
   void DpiChanged(int oldDpi) override {
     TVemFormLX::DpiChanged(oldDpi);
     FitLabelToText();
-    const auto scaled = [&](int value) { return MulDiv(value, Dpi(), FLayout.Dpi); };
-    if (FLayout.Sized) SizeClient(scaled(FLayout.ClientWidth), scaled(FLayout.ClientHeight));
-    if (FLayout.ButtonPlaced) PlaceCancelButton(scaled(FLayout.ButtonLeft), scaled(FLayout.ButtonTop));
+    const auto scaled = [&](int value, int dpi) { return MulDiv(value, Dpi(), dpi); };
+    if (const TPair& client = FLayout.Client; client.Dpi != 0)
+      SizeClient(scaled(client.X, client.Dpi), scaled(client.Y, client.Dpi));
+    if (const TPair& button = FLayout.Button; button.Dpi != 0)
+      PlaceCancelButton(scaled(button.X, button.Dpi), scaled(button.Y, button.Dpi));
   }
 
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, bool& handled) override {
@@ -172,13 +168,15 @@ class Win32ProgressWindowView final : public TVemFormLX, public ProgressWindowVi
     SetWindowPos(FLabel, nullptr, 0, 0, extent.right, extent.bottom, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
 
-  // The logic's last layout, in pixels of the dpi it was made at.
+  // The logic's last layout: the client size and the button's place, each
+  // in pixels of the dpi it was set at (0 while it was not set).
+  struct TPair {
+    int X = 0, Y = 0;
+    int Dpi = 0;
+  };
   struct TLayout {
-    int Dpi = kDesignDpi;
-    bool Sized = false;
-    int ClientWidth = 0, ClientHeight = 0;
-    bool ButtonPlaced = false;
-    int ButtonLeft = 0, ButtonTop = 0;
+    TPair Client;
+    TPair Button;
   };
 
   HWND FLabel = nullptr;

@@ -1,6 +1,7 @@
 // ProgramWindowsWinTest.cpp - the progress window, the Outlook settings window and the folder browser under Wine.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
 #include <functional>
 #include <string>
@@ -13,6 +14,7 @@
 #include "forms/ModalForm_win.h"
 #include "core/Exceptions.h"
 #include "outlook/OutlookSyncWindow_win.h"
+#include "platform/Dpi_win.h"
 #include "platform/Ports.h"
 #include "platform/UserInterface.h"
 #include "platform/Win32Platform.h"
@@ -146,6 +148,44 @@ TEST_F(ProgramWindowsWin, TheProgressWindowIsModalGrowsCentredAndGoesAtTheLastSt
   EXPECT_EQ(ProgressWindow(), nullptr);
   EXPECT_TRUE(IsWindowEnabled(Main()));
   EXPECT_EQ(ui.ScreenCursor(), crArrow);
+}
+
+TEST_F(ProgramWindowsWin, TheProgressWindowScalesItsLayoutToANewDpiAndComesBackToItExactly) {
+  StartCancelableMessage(std::wstring(120, L'W'));
+  const HWND window = ProgressWindow();
+  ASSERT_NE(window, nullptr);
+  const HWND label = Child(window, L"Static");
+  const HWND button = Child(window, L"Button", L"Cancel");
+  ASSERT_TRUE(label != nullptr && button != nullptr);
+  const auto layout = [&] {
+    RECT client{};
+    GetClientRect(window, &client);
+    return std::array<RECT, 3>{client, ClientBoundsOf(label, window), ClientBoundsOf(button, window)};
+  };
+  const auto same = [](const RECT& a, const RECT& b) { return EqualRect(&a, &b) != FALSE; };
+  const std::array<RECT, 3> first = layout();
+  RECT outer{};
+  GetWindowRect(window, &outer);
+  const int start = WindowDpi(window);
+  const int other = start == 144 ? 96 : 144;
+  const auto changeTo = [&](int dpi) {
+    RECT suggested{outer.left, outer.top, outer.left + MulDiv(outer.right - outer.left, dpi, start),
+                   outer.top + MulDiv(outer.bottom - outer.top, dpi, start)};
+    SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+  };
+
+  changeTo(other);
+  const std::array<RECT, 3> scaled = layout();
+  EXPECT_EQ(scaled[0].right, MulDiv(first[0].right, other, start));
+  EXPECT_EQ(scaled[0].bottom, MulDiv(first[0].bottom, other, start));
+  EXPECT_EQ(scaled[2].left, MulDiv(first[2].left, other, start));
+  EXPECT_EQ(scaled[2].top, MulDiv(first[2].top, other, start));
+  EXPECT_NE(scaled[1].bottom - scaled[1].top, first[1].bottom - first[1].top);  // the label's font follows
+
+  changeTo(start);
+  const std::array<RECT, 3> back = layout();
+  for (std::size_t i = 0; i < back.size(); ++i) EXPECT_TRUE(same(back[i], first[i])) << "rectangle " << i;
+  StopCancelableMessage();
 }
 
 TEST_F(ProgramWindowsWin, CancelAndEscapeAbortTheNextUpdateOnce) {
