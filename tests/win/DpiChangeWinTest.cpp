@@ -35,6 +35,7 @@
 #include "system/HostScripts.h"
 #include "system/WineDetection.h"
 #include "system/WineHost.h"
+#include "support/ExceptionDialogSession_win.h"
 
 namespace ostrevin {
 namespace {
@@ -353,63 +354,13 @@ HWND WaitForDialog() {
 
 class TExceptionDialogTestMain : public TForm {
  public:
-  std::vector<std::wstring> ClassChain() const override { return {L"TDpiTestMain", L"TForm"}; }
+  static constexpr const wchar_t* kClassName = L"TDpiTestMain";
+  std::vector<std::wstring> ClassChain() const override { return {kClassName, L"TForm"}; }
 };
 
-class ExceptionDialogDpiChangeWin : public ::testing::Test {
+class ExceptionDialogDpiChangeWin : public ExceptionDialogSession<TExceptionDialogTestMain> {
  protected:
   static void SetUpTestSuite() { MakeProcessPerMonitorAware(); }
-
-  void SetUp() override {
-    InitializeWineDetection();
-    InitializeWineHost();
-    InitializeDataFolders();
-    InitializeHostScripts();
-    InitializeApplication();
-    InitializeVemForms();
-    InitializeVemLXForms();
-    InitializeVemTrxExceptDlg();
-    SetApplicationTitle(L"Ostrevin");
-    FormDesign design;
-    design.ClassName = L"TDpiTestMain";
-    design.Caption.Literal = L"Dpi test";
-    RegisterFormDesign(design);
-    FMain = CreateForm<TExceptionDialogTestMain>();
-    Application().SetMainForm(FMain.get());
-    FMain->Show();
-    Application().ProcessMessages();
-  }
-  void TearDown() override {
-    if (FHelper.joinable()) FHelper.join();
-    FMain.reset();
-    UnregisterFormDesign(L"TDpiTestMain");
-    SetApplicationTitle(L"");
-    FinalizeVemTrxExceptDlg();
-    FinalizeVemLXForms();
-    FinalizeVemForms();
-    FinalizeApplication();
-    FinalizeHostScripts();
-    FinalizeDataFolders();
-    FinalizeWineHost();
-    FinalizeWineDetection();
-  }
-
-  void ShowMeanwhile(const std::exception& e, std::function<void()> act) {
-    FHelper = std::thread([act = std::move(act)] {
-      act();
-      if (HWND window = FindWindowW(kExceptionDialogClassName, nullptr)) PostMessageW(window, WM_CLOSE, 0, 0);
-    });
-    ShowCurrentException(&e);
-    FHelper.join();
-  }
-
-  std::unique_ptr<TExceptionDialogTestMain> FMain;
-  std::thread FHelper;
-  Win32Platform FPlatform;
-  FakeSimpleMapi FMail;
-  ScopedPort<SimpleMapi> FMailPort{FMail};
-  FakeEventLog FEvents;
-  ScopedPort<EventLog> FEventsPort{FEvents};
 };
 
 // What differs between two layouts of one form, for the failure message.

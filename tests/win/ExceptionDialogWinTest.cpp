@@ -35,6 +35,7 @@
 #include "system/HostScripts.h"
 #include "system/WineDetection.h"
 #include "system/WineHost.h"
+#include "support/ExceptionDialogSession_win.h"
 #include "support/HostPath.h"
 #include "support/Screenshot_win.h"
 
@@ -219,7 +220,8 @@ std::wstring ClipboardText() {
 // as an event handler would.
 class TMainWindow : public TForm {
  public:
-  std::vector<std::wstring> ClassChain() const override { return {L"TExceptionDialogTestMain", L"TForm"}; }
+  static constexpr const wchar_t* kClassName = L"TExceptionDialogTestMain";
+  std::vector<std::wstring> ClassChain() const override { return {kClassName, L"TForm"}; }
 
  protected:
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, bool& handled) override {
@@ -228,62 +230,7 @@ class TMainWindow : public TForm {
   }
 };
 
-class ExceptionDialogWin : public ::testing::Test {
- protected:
-  void SetUp() override {
-    InitializeWineDetection();
-    InitializeWineHost();
-    InitializeDataFolders();
-    InitializeHostScripts();
-    InitializeApplication();
-    InitializeVemForms();
-    InitializeVemLXForms();
-    InitializeVemTrxExceptDlg();
-    SetApplicationTitle(L"Ostrevin");
-    FormDesign design;
-    design.ClassName = L"TExceptionDialogTestMain";
-    design.Caption.Literal = L"Exception dialog test";
-    RegisterFormDesign(design);
-    FMain = CreateForm<TMainWindow>();
-    Application().SetMainForm(FMain.get());
-    FMain->Show();
-    Application().ProcessMessages();
-  }
-  void TearDown() override {
-    if (FHelper.joinable()) FHelper.join();
-    FMain.reset();
-    UnregisterFormDesign(L"TExceptionDialogTestMain");
-    SetApplicationTitle(L"");
-    FinalizeVemTrxExceptDlg();
-    FinalizeVemLXForms();
-    FinalizeVemForms();
-    FinalizeApplication();
-    FinalizeHostScripts();
-    FinalizeDataFolders();
-    FinalizeWineHost();
-    FinalizeWineDetection();
-  }
-
-  // Runs `act` on a thread of its own while the main thread shows the
-  // dialog for `e`; whatever stays open afterwards is closed.
-  void ShowMeanwhile(const std::exception& e, std::function<void()> act) {
-    FHelper = std::thread([act = std::move(act)] {
-      act();
-      for (const wchar_t* windowClass : {kMemoInputQueryClassName, kExceptionDialogClassName})
-        if (HWND window = FindWindowW(windowClass, nullptr)) PostMessageW(window, WM_CLOSE, 0, 0);
-    });
-    ShowCurrentException(&e);
-    FHelper.join();
-  }
-
-  std::unique_ptr<TMainWindow> FMain;
-  std::thread FHelper;
-  Win32Platform platform;
-  FakeSimpleMapi FMail;
-  ScopedPort<SimpleMapi> FMailPort{FMail};
-  FakeEventLog FEvents;
-  ScopedPort<EventLog> FEventsPort{FEvents};
-};
+class ExceptionDialogWin : public ExceptionDialogSession<TMainWindow> {};
 
 TEST_F(ExceptionDialogWin, CollapsedItOffersEmailExpandedItShowsTheDetailsInAFixedPitchFont) {
   const EVemInternalError error(L"Internal Error: The drop could not be handled\nbecause the test says so");
